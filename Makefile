@@ -1,0 +1,51 @@
+# PicShow: `make` builds both deliverables into dist/, `make test` runs every test,
+# `make demo` packs a screensaver from real photos and shows it under Wine.
+SHELL := /bin/bash
+ROOT  := $(CURDIR)
+NATIVE := build/native
+WIN    := build/win
+JPEGWIN := build/third_party/libjpeg-win
+
+.PHONY: all deps native win dist test unit e2e demo bench fxsheet clean
+
+all: dist
+
+deps:
+	@scripts/deps.sh all
+
+native: deps
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(NATIVE) -j2
+
+$(JPEGWIN)/.built-simd-ON: scripts/build-libjpeg-win.sh
+	@scripts/build-libjpeg-win.sh --simd
+
+win: deps $(JPEGWIN)/.built-simd-ON
+	@cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
+	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(JPEGWIN) >/dev/null
+	@cmake --build $(WIN) -j2
+
+dist: native win
+	@mkdir -p dist
+	@cp $(WIN)/engine/PicShow.scr dist/PicShow.scr
+	@if [ -f $(WIN)/setup/Setup.exe ]; then cp $(WIN)/setup/Setup.exe dist/Setup.exe; fi
+	@ls -l dist
+
+unit: native
+	@ctest --test-dir $(NATIVE) --output-on-failure -j2
+
+e2e: dist
+	@tests/e2e/run.sh
+
+test: dist
+	@scripts/test.sh
+
+demo: dist
+	@scripts/demo.sh
+
+bench: native
+	@scripts/bench.sh
+
+clean:
+	rm -rf build/native build/win dist

@@ -1,0 +1,98 @@
+#include <engine/SlideshowStep.h>
+
+#include <algorithm>
+
+#include <base/AppError.h>
+#include <engine/Centring.h>
+#include <package/Settings.h>
+
+namespace {
+
+// Whether the single character at the 1-based position is "1".
+bool FlagSet(const std::string& entry, size_t position) {
+  return entry.size() >= position && entry[position - 1] == '1';
+}
+
+}  // namespace
+
+std::string EntryField(const std::string& entry, size_t first, size_t count) {
+  if (first == 0 || first > entry.size()) return std::string();
+  return entry.substr(first - 1, count);
+}
+
+const std::string& PlayListEntryAt(const std::vector<std::string>& playList, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= playList.size()) {
+    throw AppError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return playList[static_cast<size_t>(index)];
+}
+
+PicturePlacement PlacePicture(const std::string& entry, int32_t bitmapWidth, int32_t bitmapHeight,
+                              int32_t screenWidth, int32_t screenHeight) {
+  PicturePlacement placement;
+  if (FlagSet(entry, 4)) {
+    const Position position = CenterInArea(screenWidth, screenHeight, bitmapWidth, bitmapHeight);
+    placement.left = position.left;
+    placement.top = position.top;
+    placement.width = bitmapWidth;
+    placement.height = bitmapHeight;
+    placement.boxWidth = kCentredBoxWidth;
+    placement.stretch = false;
+  } else {
+    placement.width = screenWidth;
+    placement.height = screenHeight;
+    placement.boxWidth = kStretchedBoxWidth;
+    placement.stretch = true;
+  }
+  return placement;
+}
+
+uint32_t DisplayIntervalMs(const std::string& entry) {
+  const int32_t wait = StrToInt(EntryField(entry, 2, 2));
+  // Two characters hold at most 99 (or $F), so the product stays far below 32 bits.
+  return wait > 0 ? static_cast<uint32_t>(wait) * kWaitUnitMs : 0;
+}
+
+uint8_t StoredEffect(int32_t value) {
+  const auto lowByte = static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
+  return std::min(lowByte, kLastEffect);
+}
+
+uint8_t ChooseEffect(const std::string& entry, const RandomBelow& random) {
+  const std::string transition = EntryField(entry, 5, 2);
+  if (transition == "00") {
+    // A generator that answers out of range must not pick effect 41 or beyond.
+    return static_cast<uint8_t>(random(kRandomEffectCount) % kRandomEffectCount);
+  }
+  return StoredEffect(StrToInt(transition));
+}
+
+LocalCaption LocalCaptionOf(const std::string& entry) {
+  LocalCaption caption;
+  caption.shown = FlagSet(entry, 1);
+  if (caption.shown) caption.text = EntryField(entry, 7, std::string::npos);
+  return caption;
+}
+
+SlideshowStep PlanSlideshowStep(const std::string& entry, int32_t bitmapWidth,
+                                int32_t bitmapHeight, int32_t screenWidth, int32_t screenHeight,
+                                const RandomBelow& random) {
+  SlideshowStep step;
+  static_cast<PicturePlacement&>(step) =
+      PlacePicture(entry, bitmapWidth, bitmapHeight, screenWidth, screenHeight);
+  step.intervalMs = DisplayIntervalMs(entry);
+  step.effect = ChooseEffect(entry, random);
+  LocalCaption caption = LocalCaptionOf(entry);
+  step.showLocalCaption = caption.shown;
+  step.localCaption = std::move(caption.text);
+  return step;
+}
+
+PictureCursor AdvancePictureCursor(PictureCursor cursor, int16_t count, uint32_t recordLength) {
+  // The index never passes COUNT in a running show; treating anything beyond it like COUNT keeps
+  // the index from running past the play list or overflowing.
+  if (cursor.index >= count) return PictureCursor{};
+  const uint64_t next = uint64_t{cursor.offset} + 4u + recordLength;
+  if (next > UINT32_MAX) throw AppError("Stream read error");
+  return PictureCursor{static_cast<int16_t>(cursor.index + 1), static_cast<uint32_t>(next)};
+}

@@ -1,0 +1,19 @@
+# The engine program PicShow.scr (Windows builds).
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsProgram.cmake)
+
+add_executable(PicShow WIN32
+  PicShowMain.cpp
+  PicConf.cpp
+  PicPreview.cpp
+  PicShow.rc
+)
+set_target_properties(PicShow PROPERTIES OUTPUT_NAME PicShow SUFFIX .scr)
+target_link_libraries(PicShow PRIVATE picshow_engine_core picshow_ui winmm advapi32)
+if(TARGET picshow_package)
+  target_link_libraries(PicShow PRIVATE picshow_package)
+endif()
+if(TARGET picshow_effects)
+  target_link_libraries(PicShow PRIVATE picshow_effects)
+endif()
+# Must equal the package offset the readers seek to.
+picshow_windows_program(PicShow 526336)

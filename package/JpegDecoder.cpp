@@ -1,0 +1,194 @@
+#include <package/JpegDecoder.h>
+
+#include <base/AppError.h>
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <utility>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+// libjpeg reports failures by calling error_exit, which must not return. Here it longjmps back
+// into the small decode steps below. Those steps keep only plain C data in their frames, so the
+// jump skips no destructor; the C++ side (allocation, the exception) runs outside them.
+
+namespace {
+
+// Upper bound for libjpeg's own working memory (coefficient buffers of progressive files).
+constexpr long MaxDecoderMemory = 1L << 30;
+// Scanlines requested per libjpeg call.
+constexpr int RowsPerRead = 16;
+
+struct ErrorManager {
+  jpeg_error_mgr standard;
+  std::jmp_buf jump;
+};
+
+struct Decoder {
+  jpeg_decompress_struct info;
+  ErrorManager error;
+  jpeg_source_mgr source;
+  jpeg_progress_mgr progress;
+  bool cmyk;            // output is CMYK, converted to BGR here
+  bool invertedCmyk;    // Adobe files store CMYK inverted
+};
+
+void JumpOut(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings and traces stay silent: the saver has no console.
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+void StopAtScanLimit(j_common_ptr info) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > MaxJpegScans) JumpOut(info);
+}
+
+// The source is the whole JPEG in memory. Running out of data is a failure, instead of
+// libjpeg's usual warning and made-up end of image, so a truncated picture is never shown.
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+boolean FillInput(j_decompress_ptr info) {
+  ERREXIT(info, JERR_INPUT_EOF);
+  return FALSE;
+}
+void SkipInput(j_decompress_ptr info, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* source = info->src;
+  if (static_cast<unsigned long>(count) > source->bytes_in_buffer) ERREXIT(info, JERR_INPUT_EOF);
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+#ifdef JCS_EXTENSIONS
+constexpr J_COLOR_SPACE BgrOutput = JCS_EXT_BGR;
+#else
+constexpr J_COLOR_SPACE BgrOutput = JCS_RGB;  // swapped to BGR after each read
+#endif
+
+// Sets up libjpeg and reads the headers. Returns false on any libjpeg failure.
+bool ReadHeader(Decoder& d, const uint8_t* data, size_t size) {
+  d.info.err = jpeg_std_error(&d.error.standard);
+  d.error.standard.error_exit = JumpOut;
+  d.error.standard.emit_message = IgnoreMessage;
+  d.error.standard.output_message = IgnoreOutput;
+  if (setjmp(d.error.jump)) return false;
+
+  jpeg_create_decompress(&d.info);
+  d.info.mem->max_memory_to_use = MaxDecoderMemory;
+  d.source.next_input_byte = data;
+  d.source.bytes_in_buffer = size;
+  d.source.init_source = InitSource;
+  d.source.fill_input_buffer = FillInput;
+  d.source.skip_input_data = SkipInput;
+  d.source.resync_to_restart = jpeg_resync_to_restart;
+  d.source.term_source = TermSource;
+  d.info.src = &d.source;
+  d.progress.progress_monitor = StopAtScanLimit;
+  d.info.progress = &d.progress;
+
+  jpeg_read_header(&d.info, TRUE);
+  if (d.info.data_precision != 8) return false;
+  switch (d.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      d.info.out_color_space = BgrOutput;
+      d.cmyk = false;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      d.info.out_color_space = JCS_CMYK;
+      d.cmyk = true;
+      d.invertedCmyk = d.info.saw_Adobe_marker;
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+uint8_t CmykChannel(unsigned ink, unsigned black, bool inverted) {
+  // Inverted files hold 255 - ink, so the stored values are already the light left over.
+  if (!inverted) {
+    ink = 255 - ink;
+    black = 255 - black;
+  }
+  return static_cast<uint8_t>((ink * black + 127) / 255);
+}
+
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    bgr[0] = CmykChannel(cmyk[2], cmyk[3], inverted);
+    bgr[1] = CmykChannel(cmyk[1], cmyk[3], inverted);
+    bgr[2] = CmykChannel(cmyk[0], cmyk[3], inverted);
+  }
+}
+
+// Decodes every scanline into `pixels`. CMYK rows pass through `cmykRows` (RowsPerRead rows of
+// width * 4 bytes). Returns false on any libjpeg failure.
+bool DecodeRows(Decoder& d, uint8_t* pixels, size_t stride, uint8_t* cmykRows) {
+  if (setjmp(d.error.jump)) return false;
+
+  jpeg_start_decompress(&d.info);
+  if (d.info.output_width != d.info.image_width || d.info.output_height != d.info.image_height ||
+      d.info.output_components != (d.cmyk ? 4 : 3)) {
+    return false;
+  }
+  const JDIMENSION width = d.info.output_width;
+  JSAMPROW rows[RowsPerRead];
+  while (d.info.output_scanline < d.info.output_height) {
+    const JDIMENSION first = d.info.output_scanline;
+    JDIMENSION wanted = d.info.output_height - first;
+    if (wanted > RowsPerRead) wanted = RowsPerRead;
+    for (JDIMENSION i = 0; i < wanted; ++i) {
+      rows[i] = d.cmyk ? cmykRows + static_cast<size_t>(i) * width * 4
+                       : pixels + stride * (first + i);
+    }
+    JDIMENSION got = jpeg_read_scanlines(&d.info, rows, wanted);
+    if (got == 0) return false;
+    for (JDIMENSION i = 0; i < got; ++i) {
+      uint8_t* row = pixels + stride * (first + i);
+      if (d.cmyk) {
+        CmykToBgr(rows[i], row, width, d.invertedCmyk);
+      } else if (BgrOutput == JCS_RGB) {
+        for (JDIMENSION x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+      }
+    }
+  }
+  return true;
+}
+
+// Frees libjpeg's memory on every path out of DecodeJpeg.
+struct DecoderCleanup {
+  Decoder& d;
+  ~DecoderCleanup() { jpeg_destroy_decompress(&d.info); }
+};
+
+}  // namespace
+
+Bitmap24 DecodeJpeg(const uint8_t* data, size_t size) {
+  Decoder d{};  // zeroed, so destroying it is safe even when creation failed
+  DecoderCleanup cleanup{d};
+
+  if (data == nullptr || size == 0 || !ReadHeader(d, data, size)) {
+    throw AppError(UnrecognizedJpegStream);
+  }
+  const uint64_t width = d.info.image_width;
+  const uint64_t height = d.info.image_height;
+  if (width == 0 || height == 0 || width * height > MaxJpegPixels) {
+    throw AppError(UnrecognizedJpegStream);
+  }
+
+  Bitmap24 bitmap(static_cast<int>(width), static_cast<int>(height));
+  std::vector<uint8_t> cmykRows;
+  if (d.cmyk) cmykRows.resize(static_cast<size_t>(width) * 4 * RowsPerRead);
+  if (!DecodeRows(d, bitmap.pixels.data(), bitmap.stride, cmykRows.data())) {
+    throw AppError(UnrecognizedJpegStream);
+  }
+  return bitmap;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Picture records of the picture stream: a u32 length N followed by N bytes of body. A body is
+// either "JFIF\0", 3 filler bytes, a u32 JPEG length J and J bytes of JPEG (the header form), or
+// the JPEG stream itself (the bare form); the first five bytes alone tell them apart.
+#include <base/Bitmap24.h>
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t PictureRecordHeaderSize = 12;
+
+// One record located in the picture stream.
+struct PictureRecordSpan {
+  const uint8_t* body = nullptr;  // points into the picture stream
+  size_t size = 0;                // N
+  size_t nextOffset = 0;          // offset of the following record's length field
+};
+
+// Locates the record whose length field is at `offset` in a picture stream of `streamSize`
+// bytes. Fails with "Stream read error" when the length field or the N bytes of body do not fit.
+PictureRecordSpan PictureRecordAt(const uint8_t* stream, size_t streamSize, size_t offset);
+
+// True when the body starts with the header form's "JFIF\0".
+bool HasJfifRecordHeader(const uint8_t* body, size_t size);
+
+// Decodes one record body into a 24-bit bitmap of the JPEG's pixel size. Fails with
+// "unrecognized JPEG stream" when the body holds no JPEG the decoder can read, including a
+// header whose J reaches past the end of the body.
+Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size);

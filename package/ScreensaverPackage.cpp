@@ -1,0 +1,48 @@
+#include <package/ScreensaverPackage.h>
+
+namespace {
+
+// Package-relative field positions; sums are taken in 64 bits so no length can wrap them.
+uint64_t At(uint64_t packageOffset) { return ScreensaverPackageOffset + packageOffset; }
+
+uint32_t PreviewLength(const ByteSource& source) { return source.ReadU32At(At(0)); }
+
+uint32_t SettingsLength(const ByteSource& source, uint32_t l1) {
+  return source.ReadU32At(At(20 + uint64_t{l1}));
+}
+
+int32_t SoundLength(const ByteSource& source, uint32_t l1, uint32_t l2) {
+  return source.ReadI32At(At(28 + uint64_t{l1} + l2));
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadPreviewBitmap(const ByteSource& source) {
+  uint32_t l1 = PreviewLength(source);
+  return source.ReadBytesAt(At(4), l1);
+}
+
+std::string ReadSettingsText(const ByteSource& source) {
+  uint32_t l1 = PreviewLength(source);
+  uint32_t l2 = SettingsLength(source, l1);
+  std::vector<uint8_t> bytes = source.ReadBytesAt(At(24 + uint64_t{l1}), l2);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> ReadSound(const ByteSource& source) {
+  uint32_t l1 = PreviewLength(source);
+  uint32_t l2 = SettingsLength(source, l1);
+  int32_t l3 = SoundLength(source, l1, l2);
+  if (l3 <= 0) return {};
+  return source.ReadBytesAt(At(32 + uint64_t{l1} + l2), static_cast<uint32_t>(l3));
+}
+
+std::vector<uint8_t> ReadPictureStream(const ByteSource& source) {
+  uint32_t l1 = PreviewLength(source);
+  uint32_t l2 = SettingsLength(source, l1);
+  int32_t l3 = SoundLength(source, l1, l2);
+  if (l3 < 0) FailStreamRead();
+  uint64_t start = At(34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3));
+  if (start > source.Size()) FailStreamRead();
+  return source.ReadBytesAt(start, source.Size() - start);
+}

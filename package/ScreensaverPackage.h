@@ -1,0 +1,42 @@
+#pragma once
+// Readers of the screensaver package appended to the engine executable. Each reader seeks to the
+// fields it needs by absolute position from ScreensaverPackageOffset:
+//
+//   +0            L1 (u32)  preview bitmap length, then L1 bytes of BMP file
+//   +4+L1         16-byte marker "LUMORA\0" "1500\0" "PIC\0" (never read)
+//   +20+L1        L2 (u32)  settings text length, then L2 bytes of INI text
+//   +24+L1+L2     reserved u32 (never read)
+//   +28+L1+L2     L3 (i32)  sound length, then L3 bytes of WAVE file when L3 > 0
+//   +32+L1+L2+L3  u16 picture index field (never read)
+//   +34+L1+L2+L3  picture records up to the end of the file
+//
+// Every length is checked against the source before anything is allocated or copied; a length
+// reaching past the end, or a package that is missing or ends inside a field, fails with
+// "Stream read error".
+#include <package/ByteSource.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File offset at which the package starts: the size of the engine executable, which the build
+// pads to exactly this many bytes.
+inline constexpr uint32_t ScreensaverPackageOffset = 526336;
+
+// The 16 marker bytes behind the preview bitmap, as the package writer puts them.
+inline constexpr char ScreensaverPackageMarker[16] = {'L', 'U', 'M', 'O', 'R', 'A', '\0', '1',
+                                                      '5', '0', '0', '\0', 'P', 'I', 'C', '\0'};
+
+// The L1 bytes of the preview bitmap (a complete BMP file).
+std::vector<uint8_t> ReadPreviewBitmap(const ByteSource& source);
+
+// The L2 bytes of the settings text, unchanged (ANSI code page, CR LF lines).
+std::string ReadSettingsText(const ByteSource& source);
+
+// The L3 bytes of the sound file; empty when L3 is 0 or negative (no sound).
+std::vector<uint8_t> ReadSound(const ByteSource& source);
+
+// Every byte from the first picture record to the end of the source. A negative L3 would point
+// the records back into the earlier fields, so it fails with "Stream read error" like any other
+// length that does not fit.
+std::vector<uint8_t> ReadPictureStream(const ByteSource& source);

@@ -1,0 +1,85 @@
+#pragma once
+// The settings text of a screensaver package: an INI reader with the Windows profile-file rules,
+// the integer and colour value forms, and the play list built from the picture sections.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <package/ByteSource.h>
+
+// Longest value a read returns, as with a 1024-character profile buffer.
+inline constexpr size_t MaxSettingsValueLength = 1023;
+
+// Reads INI text the way GetPrivateProfileStringA reads a profile file:
+//  - section and key names match without regard to ASCII case, ignoring surrounding blanks;
+//  - the first section of a name is the one searched, and in it the first key of a name wins;
+//  - a value has its surrounding blanks removed, and loses one pair of matching single or double
+//    quotes that wholly enclose it;
+//  - a key that is present reads as its value, even an empty one; only a missing key (or a line
+//    with no '=') gives the default, whose trailing spaces are removed;
+//  - values are cut to MaxSettingsValueLength characters.
+// Lines end with LF (a CR before it is a blank); lines before the first section are ignored.
+class IniFile {
+ public:
+  IniFile() = default;
+  explicit IniFile(std::string_view text);
+  // Reads a file; a file that cannot be read gives an empty reader (every read returns its
+  // default), as the profile services do for a missing file.
+  static IniFile Load(const FilePath& path);
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue) const;
+ private:
+  struct Entry {
+    std::string name;
+    std::optional<std::string> value;  // empty when the line had no '='
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  std::vector<Section> sections_;
+};
+
+// The message of a text that is not an integer: "'<text>' is not a valid integer value".
+std::string NotAnIntegerMessage(std::string_view text);
+
+// Integer value of a text, as Delphi's StrToInt reads it: leading spaces, an optional sign, then
+// decimal digits or '$' and up to eight significant hexadecimal digits (wrapping to a negative
+// 32-bit value), and nothing after. Anything else, the empty text included, fails with
+// AppError(NotAnIntegerMessage(text)).
+int32_t StrToInt(std::string_view text);
+// The same rule without the failure: nothing for a text that is not an integer.
+std::optional<int32_t> TryStrToInt(std::string_view text);
+
+// HEADER COUNT: a value of more than two characters starting "0x"/"0X" is hexadecimal; else the
+// StrToInt rule; a malformed or empty value gives 0. Only the low 16 bits are kept, signed.
+int16_t ParseCount(std::string_view text);
+
+// A colour value: 0x00BBGGRR, or 0x80000000 plus a system colour index, or 0x1FFFFFFF (clNone).
+using ColorValue = uint32_t;
+inline constexpr ColorValue SystemColorBase = 0x80000000u;
+
+// GLOBALSET BACKGROUNDCOLOR: a colour name (clBlack, clNavy, clBtnFace, clNone, ...) compared
+// without regard to case, or an integer in the StrToInt form ("0x" is not one). Anything else,
+// the empty text included, fails with AppError(NotAnIntegerMessage(text)).
+ColorValue ParseColor(std::string_view text);
+
+// The values the slideshow reads from the settings, with their defaults.
+int16_t ReadCount(const IniFile& ini);                 // HEADER COUNT, default 0
+ColorValue ReadBackgroundColor(const IniFile& ini);    // GLOBALSET BACKGROUNDCOLOR, "clBlack"
+std::string ReadGlobalCaption(const IniFile& ini);     // GLOBALSET CAPTION, empty
+bool HasSound(const IniFile& ini);                     // GLOBALSET SOUND is not empty
+
+// Play-list entry of picture n: LOCAL ("0") + WAIT ("03") + SIZE ("1") + TRANSITION ("00") +
+// CAPTION (empty) of section "Image<n>", each as read, joined without separators.
+std::string PlayListEntry(const IniFile& ini, int n);
+// Entries of pictures 0 to count in order; none when count is negative.
+std::vector<std::string> BuildPlayList(const IniFile& ini, int16_t count);
+
+// Characters of an entry by 1-based position, as Delphi's Copy takes them: the part of
+// [first, first + count) that lies inside the text (possibly empty).
+std::string PlayListField(std::string_view entry, size_t first, size_t count);

@@ -1,0 +1,86 @@
+#include "PackageTestSupport.h"
+
+#include <package/PackageWriter.h>
+#include <package/Settings.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PlayListCase {
+  const char* name;
+  const char* text;
+  std::vector<std::string> entries;
+};
+
+const PlayListCase PlayListCases[] = {
+    {"count 0 gives one entry",
+     "[HEADER]\r\nCOUNT=0\r\n[Image0]\r\nLOCAL=1\r\nWAIT=05\r\nSIZE=0\r\nTRANSITION=12\r\nCAPTION=Sea\r\n",
+     {"105012Sea"}},
+    {"count missing gives one entry", "[Image0]\r\nWAIT=07\r\n", {"007100"}},
+    {"no settings at all", "", {"003100"}},
+    {"count -1 gives none", "[HEADER]\r\nCOUNT=-1\r\n[Image0]\r\nWAIT=07\r\n", {}},
+    {"count 65535 gives none", "[HEADER]\r\nCOUNT=65535\r\n[Image0]\r\nWAIT=07\r\n", {}},
+    {"missing section gives the defaults", "[HEADER]\r\nCOUNT=1\r\n[Image0]\r\nWAIT=09\r\n",
+     {"009100", "003100"}},
+    {"empty value shifts the positions", "[HEADER]\r\nCOUNT=0\r\n[Image0]\r\nWAIT=\r\nCAPTION=Hi\r\n",
+     {"0100Hi"}},
+    {"lower-case names are found",
+     "[header]\r\ncount=1\r\n[image0]\r\nlocal=1\r\n[IMAGE1]\r\nwait=11\r\ntransition=41\r\ncaption=End\r\n",
+     {"103100", "011141End"}},
+    {"records after COUNT are not listed", "[HEADER]\r\nCOUNT=0\r\n[Image0]\r\n[Image1]\r\nWAIT=01\r\n",
+     {"003100"}},
+    {"sections in any order",
+     "[Image1]\r\nCAPTION=second\r\n[HEADER]\r\nCOUNT=1\r\n[Image0]\r\nCAPTION=first\r\n",
+     {"003100first", "003100second"}},
+    {"hexadecimal count", "[HEADER]\r\nCOUNT=0x2\r\n", {"003100", "003100", "003100"}},
+    {"malformed count reads as 0", "[HEADER]\r\nCOUNT=two\r\n", {"003100"}},
+    {"quoted caption keeps inner blanks", "[Image0]\r\nLOCAL=1\r\nCAPTION=\" A & B \"\r\n",
+     {"103100 A & B "}},
+};
+
+class PlayListTest : public testing::TestWithParam<PlayListCase> {};
+
+TEST_P(PlayListTest, BuildsOneEntryPerPictureUpToCount) {
+  const PlayListCase& c = GetParam();
+  IniFile ini(c.text);
+  EXPECT_EQ(BuildPlayList(ini, ReadCount(ini)), c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayListTest, testing::ValuesIn(PlayListCases), CaseName());
+
+TEST(PlayListTest, WrittenSettingsReadBackAsWritten) {
+  SettingsTextOptions options;
+  options.count = "1";
+  options.backgroundColor = "clNavy";
+  options.caption = "Trip";
+  options.pictures = {{"a", "1", "02", "0", "41", "First"}, {"b", "0", "99", "1", "00", ""}};
+  IniFile ini(BuildSettingsText(options));
+  EXPECT_EQ(ReadBackgroundColor(ini), 0x800000u);
+  EXPECT_EQ(ReadGlobalCaption(ini), "Trip");
+  EXPECT_FALSE(HasSound(ini));
+  EXPECT_EQ(BuildPlayList(ini, ReadCount(ini)), (std::vector<std::string>{"102041First", "099100"}));
+}
+
+TEST(PlayListFieldTest, TakesCharactersByPositionLikeCopy) {
+  struct Case {
+    const char* entry;
+    size_t first;
+    size_t count;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"105012Sea", 1, 1, "1"},   {"105012Sea", 2, 2, "05"}, {"105012Sea", 4, 1, "0"},
+      {"105012Sea", 5, 2, "12"},  {"105012Sea", 7, 1000, "Sea"}, {"003100", 7, 1000, ""},
+      {"0100Hi", 5, 2, "Hi"},     {"01", 2, 2, "1"},          {"", 2, 2, ""},
+      {"abc", 0, 2, "ab"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlayListField(c.entry, c.first, c.count), c.field) << c.entry << " " << c.first;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "PackageTestSupport.h"
+
+#include <package/Settings.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct IniCase {
+  const char* name;
+  const char* text;
+  const char* section;
+  const char* key;
+  const char* defaultValue;
+  const char* expected;
+};
+
+const IniCase IniCases[] = {
+    {"plain value", "[HEADER]\r\nCOUNT=5\r\n", "HEADER", "COUNT", "0", "5"},
+    {"lower case in the text", "[header]\r\ncount=5\r\n", "HEADER", "COUNT", "0", "5"},
+    {"lower case in the lookup", "[HEADER]\r\nCOUNT=5\r\n", "header", "count", "0", "5"},
+    {"missing key gives default", "[HEADER]\r\nCOUNT=5\r\n", "HEADER", "NAME", "dflt", "dflt"},
+    {"missing section gives default", "[HEADER]\r\nCOUNT=5\r\n", "Image0", "COUNT", "03", "03"},
+    {"empty value is not the default", "[Image0]\r\nWAIT=\r\n", "Image0", "WAIT", "03", ""},
+    {"blank-only value is empty", "[Image0]\r\nWAIT=   \r\n", "Image0", "WAIT", "03", ""},
+    {"line without equals sign is missing", "[Image0]\r\nWAIT\r\n", "Image0", "WAIT", "03", "03"},
+    {"blanks around name and value", "[Image0]\r\n  WAIT \t=  05 \t\r\n", "Image0", "WAIT", "03", "05"},
+    {"blanks inside the value stay", "[GLOBALSET]\r\nCAPTION=  my  show  \r\n", "GLOBALSET", "CAPTION", "", "my  show"},
+    {"double quotes removed", "[G]\r\nCAPTION=\"  quoted  \"\r\n", "G", "CAPTION", "", "  quoted  "},
+    {"single quotes removed", "[G]\r\nCAPTION='it is'\r\n", "G", "CAPTION", "", "it is"},
+    {"empty quotes give empty", "[G]\r\nCAPTION=\"\"\r\n", "G", "CAPTION", "x", ""},
+    {"mismatched quotes kept", "[G]\r\nCAPTION=\"text'\r\n", "G", "CAPTION", "", "\"text'"},
+    {"lone quote kept", "[G]\r\nCAPTION=\"\r\n", "G", "CAPTION", "", "\""},
+    {"inner quotes kept", "[G]\r\nCAPTION=say \"hi\"\r\n", "G", "CAPTION", "", "say \"hi\""},
+    {"only one pair removed", "[G]\r\nCAPTION=\"\"x\"\"\r\n", "G", "CAPTION", "", "\"x\""},
+    {"equals sign inside the value", "[G]\r\nCAPTION=a=b\r\n", "G", "CAPTION", "", "a=b"},
+    {"first duplicate key wins", "[HEADER]\r\nCOUNT=1\r\nCOUNT=2\r\n", "HEADER", "COUNT", "0", "1"},
+    {"first duplicate section is the one searched", "[HEADER]\r\nX=1\r\n[HEADER]\r\nCOUNT=2\r\n", "HEADER", "COUNT", "0", "0"},
+    {"first duplicate section wins", "[HEADER]\r\nCOUNT=1\r\n[header]\r\nCOUNT=2\r\n", "HEADER", "COUNT", "0", "1"},
+    {"keys before any section are ignored", "COUNT=7\r\n[HEADER]\r\n", "HEADER", "COUNT", "0", "0"},
+    {"blanks inside section brackets", "[ HEADER ]\r\nCOUNT=4\r\n", "HEADER", "COUNT", "0", "4"},
+    {"indented section header", "  [HEADER]\r\nCOUNT=4\r\n", "HEADER", "COUNT", "0", "4"},
+    {"LF line ends", "[HEADER]\nCOUNT=3\n[Image0]\nWAIT=09\n", "Image0", "WAIT", "03", "09"},
+    {"last line without line end", "[HEADER]\r\nCOUNT=8", "HEADER", "COUNT", "0", "8"},
+    {"key of another section not seen", "[A]\r\nK=1\r\n[B]\r\n", "B", "K", "d", "d"},
+    {"code page bytes pass through", "[G]\r\nCAPTION=\xC7\xD1\xB1\xDB \xBB\xE7\xC1\xF8\r\n", "G", "CAPTION", "", "\xC7\xD1\xB1\xDB \xBB\xE7\xC1\xF8"},
+    {"trailing spaces of the default removed", "", "G", "CAPTION", "abc  ", "abc"},
+    {"quotes of the default removed", "", "G", "CAPTION", "'abc'", "abc"},
+    {"lookup names are trimmed", "[HEADER]\r\nCOUNT=5\r\n", " HEADER ", " COUNT ", "0", "5"},
+};
+
+class IniReadTest : public testing::TestWithParam<IniCase> {};
+
+TEST_P(IniReadTest, ReadsAsTheProfileServicesDo) {
+  const IniCase& c = GetParam();
+  EXPECT_EQ(IniFile(c.text).ReadString(c.section, c.key, c.defaultValue), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, testing::ValuesIn(IniCases), CaseName());
+
+TEST(IniFileTest, ValuesAreCutTo1023Characters) {
+  std::string longValue(1500, 'x');
+  longValue[1022] = 'y';
+  IniFile ini("[G]\r\nCAPTION=" + longValue + "\r\n");
+  std::string value = ini.ReadString("G", "CAPTION", "");
+  EXPECT_EQ(value.size(), MaxSettingsValueLength);
+  EXPECT_EQ(value.back(), 'y');
+}
+
+TEST(IniFileTest, LoadsAFileAndTreatsAMissingFileAsEmpty) {
+  auto path = std::filesystem::temp_directory_path() / "picshow_settings_test.ini";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "[GLOBALSET]\r\nCAPTION=from file\r\n";
+  }
+  EXPECT_EQ(IniFile::Load(path).ReadString("GLOBALSET", "CAPTION", ""), "from file");
+  std::filesystem::remove(path);
+  EXPECT_EQ(IniFile::Load(path).ReadString("GLOBALSET", "CAPTION", "none"), "none");
+}
+
+struct IntegerCase {
+  const char* text;
+  int32_t value;
+};
+
+TEST(StrToIntTest, AcceptsDecimalAndDollarHex) {
+  const IntegerCase cases[] = {
+      {"0", 0},           {"42", 42},        {"-42", -42},          {"+7", 7},
+      {"   12", 12},      {"007", 7},        {"03", 3},             {"$1F", 31},
+      {"$ff", 255},       {"-$10", -16},     {"$FFFFFFFF", -1},     {"$000000001", 1},
+      {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},
+  };
+  for (const IntegerCase& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+}
+
+TEST(StrToIntTest, RejectsEverythingElseWithItsText) {
+  const char* cases[] = {"",   " ",   "12 ", "1a",  "0x10",       "x10",        "$",   "-",
+                         "+",  "--1", "1.5", "\t1", "2147483648", "$100000000", "1 2", "$G"};
+  for (const char* text : cases) {
+    ExpectAppError([&] { StrToInt(text); }, "'" + std::string(text) + "' is not a valid integer value");
+  }
+}
+
+TEST(ParseCountTest, ReadsTheIntegerRuleAndKeepsLow16BitsSigned) {
+  struct Case {
+    const char* text;
+    int16_t count;
+  };
+  const Case cases[] = {
+      {"0", 0},        {"", 0},           {"5", 5},          {"28", 28},       {"0x1F", 31},
+      {"0X1f", 31},    {"0x", 0},         {"$10", 16},       {"-1", -1},       {"65535", -1},
+      {"32767", 32767}, {"32768", -32768}, {"65536", 0},     {"65537", 1},     {"abc", 0},
+      {"0x10000", 0},  {"-0x1", 0},       {" 7", 7},         {"7 ", 0},        {"99999999999", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCount(c.text), c.count) << "'" << c.text << "'";
+}
+
+TEST(ParseColorTest, KnowsEveryColourName) {
+  struct Case {
+    const char* name;
+    ColorValue value;
+  };
+  const Case cases[] = {
+      {"clBlack", 0x000000},    {"clMaroon", 0x000080},   {"clGreen", 0x008000},
+      {"clOlive", 0x008080},    {"clNavy", 0x800000},     {"clPurple", 0x800080},
+      {"clTeal", 0x808000},     {"clGray", 0x808080},     {"clSilver", 0xC0C0C0},
+      {"clRed", 0x0000FF},      {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},     {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
+      {"clWhite", 0xFFFFFF},    {"clScrollBar", 0x80000000}, {"clBackground", 0x80000001},
+      {"clActiveCaption", 0x80000002}, {"clInactiveCaption", 0x80000003}, {"clMenu", 0x80000004},
+      {"clWindow", 0x80000005}, {"clWindowFrame", 0x80000006}, {"clMenuText", 0x80000007},
+      {"clWindowText", 0x80000008}, {"clCaptionText", 0x80000009}, {"clActiveBorder", 0x8000000A},
+      {"clInactiveBorder", 0x8000000B}, {"clAppWorkSpace", 0x8000000C}, {"clHighlight", 0x8000000D},
+      {"clHighlightText", 0x8000000E}, {"clBtnFace", 0x8000000F}, {"clBtnShadow", 0x80000010},
+      {"clGrayText", 0x80000011}, {"clBtnText", 0x80000012}, {"clInactiveCaptionText", 0x80000013},
+      {"clBtnHighlight", 0x80000014}, {"cl3DDkShadow", 0x80000015}, {"cl3DLight", 0x80000016},
+      {"clInfoText", 0x80000017}, {"clInfoBk", 0x80000018}, {"clNone", 0x1FFFFFFF},
+      {"CLNAVY", 0x800000},     {"clwhite", 0xFFFFFF},    {"CLBTNFACE", 0x8000000F},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseColor(c.name), c.value) << c.name;
+}
+
+TEST(ParseColorTest, ReadsNumbersAsBgrValues) {
+  struct Case {
+    const char* text;
+    ColorValue value;
+  };
+  const Case cases[] = {{"0", 0},           {"$0", 0},          {"255", 0x0000FF},
+                        {"$FF0000", 0xFF0000}, {"-1", 0xFFFFFFFF}, {"$80000005", 0x80000005},
+                        {"16777215", 0xFFFFFF}};
+  for (const Case& c : cases) EXPECT_EQ(ParseColor(c.text), c.value) << c.text;
+}
+
+TEST(ParseColorTest, RejectsOtherTextWithTheIntegerMessage) {
+  const char* cases[] = {"", "0x10", "black", "clBlack ", "#FFFFFF", "clDarkRed", "$"};
+  for (const char* text : cases) {
+    ExpectAppError([&] { ParseColor(text); }, "'" + std::string(text) + "' is not a valid integer value");
+  }
+}
+
+TEST(GlobalSettingsTest, BackgroundColorDefaultsToBlackOnlyWhenMissing) {
+  EXPECT_EQ(ReadBackgroundColor(IniFile("[GLOBALSET]\r\n")), 0u);
+  EXPECT_EQ(ReadBackgroundColor(IniFile("[globalset]\r\nbackgroundcolor=clNavy\r\n")), 0x800000u);
+  ExpectAppError([] { ReadBackgroundColor(IniFile("[GLOBALSET]\r\nBACKGROUNDCOLOR=\r\n")); },
+                 "'' is not a valid integer value");
+}
+
+TEST(GlobalSettingsTest, CaptionAndSound) {
+  struct Case {
+    const char* text;
+    const char* caption;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"[GLOBALSET]\r\nCAPTION=Holiday\r\nSOUND=music.wav\r\n", "Holiday", true},
+      {"[GLOBALSET]\r\nCAPTION=\r\nSOUND=\r\n", "", false},
+      {"[HEADER]\r\nCOUNT=0\r\n", "", false},
+      {"[GLOBALSET]\r\nSOUND=0\r\n", "", true},
+  };
+  for (const Case& c : cases) {
+    IniFile ini(c.text);
+    EXPECT_EQ(ReadGlobalCaption(ini), c.caption) << c.text;
+    EXPECT_EQ(HasSound(ini), c.sound) << c.text;
+  }
+}
+
+}  // namespace
