@@ -17,10 +17,10 @@ native: deps
 	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(NATIVE) -j2
 
-$(JPEGWIN)/.built-simd-ON: scripts/build-libjpeg-win.sh
+$(JPEGWIN)/.built-simd-ON-decoder-only: scripts/build-libjpeg-win.sh
 	@scripts/build-libjpeg-win.sh --simd
 
-win: deps $(JPEGWIN)/.built-simd-ON
+win: deps $(JPEGWIN)/.built-simd-ON-decoder-only
 	@cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
 	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(JPEGWIN) >/dev/null

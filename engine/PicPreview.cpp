@@ -7,6 +7,7 @@
 
 #include "engine/PicInit.h"
 #include "engine/SystemLibrary.h"
+#include "engine/SystemLibrary_win.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void ChangePassword() {
   using PwdChangePasswordFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
   std::optional<std::string> path = SystemLibrary(kPasswordChangeLibrary);
   if (!path) return;
-  HMODULE library = LoadLibraryA(path->c_str());
+  HMODULE library = LoadSystemLibrary(*path);
   if (!library) return;
   auto change = reinterpret_cast<PwdChangePasswordFn>(
       reinterpret_cast<void*>(GetProcAddress(library, "PwdChangePasswordA")));

@@ -5,6 +5,7 @@
 
 #include "engine/PicConf.h"
 #include "engine/PicInit.h"
+#include "engine/PicMain.h"
 #include "engine/PicPreview.h"
 #include "ui/Application.h"
 #include "ui/WinText.h"
@@ -20,9 +21,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       app::Run();
       break;
     }
-    case ModeSaver:
-      // The slideshow comes with the saver window; until then the mode shows nothing.
+    case ModeSaver: {
+      // The slideshow is the main window; the configuration dialog exists but stays hidden.
+      TPicMainForm main;
+      TPicShowConfForm conf(/*becomeMainWindow=*/false);
+      main.Show();
+      app::Run();
       break;
+    }
     case ModePreview:
       PreviewLoop();
       break;

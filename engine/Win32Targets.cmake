@@ -4,7 +4,10 @@ include(${CMAKE_SOURCE_DIR}/cmake/WindowsProgram.cmake)
 add_executable(PicShow WIN32
   PicShowMain.cpp
   PicConf.cpp
+  PicMain.cpp
   PicPreview.cpp
+  SystemLibrary_win.cpp
+  ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp
   PicShow.rc
 )
 set_target_properties(PicShow PROPERTIES OUTPUT_NAME PicShow SUFFIX .scr)

@@ -7,11 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$root/build/third_party/libjpeg-win
 simd=OFF
 [ "${1:-}" = "--simd" ] && simd=ON
-stamp=$prefix/.built-simd-$simd
+stamp=$prefix/.built-simd-$simd-decoder-only
 [ -f "$stamp" ] && exit 0
 
 "$root/scripts/libjpeg-source.sh"
 src=$root/build/third_party/libjpeg-turbo
+# Only the decompressor's SIMD code goes into the engine (its size is fixed).
+[ "$simd" = ON ] && python3 "$root/scripts/jsimd-decoder-only.py" "$src/simd/x86_64/jsimd.c"
 bld=$root/build/third_party/libjpeg-win-build
 rm -rf "$bld" "$prefix"
 cmake -S "$src" -B "$bld" -G "Unix Makefiles" \

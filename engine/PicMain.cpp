@@ -1,0 +1,382 @@
+#include "engine/PicMain.h"
+
+#include <mmsystem.h>
+
+#include <effects/FxRandom.h>
+#include <package/PictureRecord.h>
+#include <package/ScreensaverPackage.h>
+#include <package/Settings.h>
+
+#include "base/AppError.h"
+#include "engine/SystemLibrary.h"
+#include "engine/SystemLibrary_win.h"
+#include "ui/Application.h"
+#include "ui/WinText.h"
+
+namespace {
+
+constexpr UINT_PTR kMainTimerId = 1;
+constexpr UINT kFirstTickMs = 1000;
+constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
+constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
+
+void SetScreensaverActive(bool active) {
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active ? 1 : 0, nullptr, 0);
+}
+
+// A colour value of the settings as GDI draws it: system colours are looked up; anything else
+// keeps its low 24 bits (0x00BBGGRR).
+COLORREF ToColorRef(ColorValue value) {
+  if (value & SystemColorBase) return GetSysColor(static_cast<int>(value & 0xFF));
+  return value & 0x00FFFFFF;
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Writes bytes to a new file (replacing one of the same name); false when it cannot be created
+// or written.
+bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = bytes.empty() ||
+            (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size());
+  CloseHandle(file);
+  if (!ok) DeleteFileW(path.c_str());
+  return ok;
+}
+
+std::wstring UserTemporaryDirectory() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH) return {};
+  return std::wstring(buffer, n);
+}
+
+}  // namespace
+
+TPicMainForm::TPicMainForm()
+    : screenWidth_(GetSystemMetrics(SM_CXSCREEN)),
+      screenHeight_(GetSystemMetrics(SM_CYSCREEN)),
+      background_(CreateSolidBrush(RGB(0, 0, 0))),
+      captionFont_(L"MS Sans Serif", -13, DEFAULT_CHARSET) {
+  Create(L"TPicMainForm", L"PicMainForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
+         screenWidth_, screenHeight_, nullptr, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
+  app::SetMainWindow(Handle());
+
+  mainImage_ = std::make_unique<TFxImage>(Handle());
+  globalCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Top);
+  localCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Bottom);
+  globalCaptionLabel_->Layout(captionFont_.Get());
+  localCaptionLabel_->Layout(captionFont_.Get());
+  COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
+  globalCaptionLabel_->SetColor(windowText);
+  localCaptionLabel_->SetColor(windowText);
+
+  app::Guard([this] { FormCreate(); });
+}
+
+TPicMainForm::~TPicMainForm() { FormDestroy(); }
+
+void TPicMainForm::Show() { ShowWindow(Handle(), SW_SHOW); UpdateWindow(Handle()); }
+
+// ---- start-up -------------------------------------------------------------------------------
+
+void TPicMainForm::FormCreate() {
+  SetScreensaverActive(false);
+  ShowCursor(FALSE);
+  engineDirectory_ = DirectoryOf(ProgramPath());
+  ExtractSettingsText();
+  ExtractSound();
+  ParseSettings(temporaryDirectory_ + kSettingsFileName);
+  LoadPictureStream();
+  // The move allowance starts full and the picture cursor at 0 (members' initial values).
+  SeedFxRandomFromClock();
+  StartTimer(kFirstTickMs);
+}
+
+// Writes a temporary file in the engine's directory, or, where a normal user cannot write there
+// (the Windows directory, usually), in the user's temporary directory. The first file decides
+// the directory for both.
+std::wstring TPicMainForm::CreateTemporaryFile(const wchar_t* name,
+                                               const std::vector<uint8_t>& bytes) {
+  if (!temporaryDirectory_.empty()) {
+    std::wstring path = temporaryDirectory_ + name;
+    if (WriteWholeFile(path, bytes)) return path;
+    throw AppError("Cannot create file " + WideToAnsi(path));
+  }
+  for (const std::wstring& directory : {engineDirectory_, UserTemporaryDirectory()}) {
+    if (directory.empty()) continue;
+    std::wstring path = directory + name;
+    if (WriteWholeFile(path, bytes)) {
+      temporaryDirectory_ = directory;
+      return path;
+    }
+  }
+  throw AppError("Cannot create file " + WideToAnsi(engineDirectory_ + name));
+}
+
+void TPicMainForm::ExtractSettingsText() {
+  FileByteSource engine(ProgramPath());
+  std::string text = ReadSettingsText(engine);
+  CreateTemporaryFile(kSettingsFileName, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void TPicMainForm::ExtractSound() {
+  FileByteSource engine(ProgramPath());
+  std::vector<uint8_t> sound = ReadSound(engine);
+  // Without a sound no file is written, so nothing empty is left behind.
+  if (!sound.empty()) soundFile_ = CreateTemporaryFile(kSoundFileName, sound);
+}
+
+void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
+  // The settings file is deleted however the parse ends: it must not be left behind.
+  struct DeleteWhenDone {
+    const std::wstring& path;
+    ~DeleteWhenDone() { DeleteFileW(path.c_str()); }
+  } deleteWhenDone{settingsPath};
+
+  IniFile ini = IniFile::Load(settingsPath);
+  count_ = ReadCount(ini);
+  ColorValue color = ReadBackgroundColor(ini);
+  SetColor(ToColorRef(color));
+  if (color == 0) {
+    globalCaptionLabel_->SetColor(RGB(255, 255, 255));
+    localCaptionLabel_->SetColor(RGB(255, 255, 255));
+  }
+  globalCaptionLabel_->SetText(AnsiToWide(ReadGlobalCaption(ini)));
+  if (HasSound(ini)) soundPath_ = DirectoryOf(settingsPath) + kSoundFileName;
+  playList_ = BuildPlayList(ini, count_);
+}
+
+void TPicMainForm::LoadPictureStream() {
+  FileByteSource engine(ProgramPath());
+  pictureStream_ = ReadPictureStream(engine);
+  cursor_ = PictureCursor{};
+}
+
+void TPicMainForm::SetColor(COLORREF color) {
+  color_ = color;
+  background_.Reset(CreateSolidBrush(color));
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TPicMainForm::StartTimer(UINT intervalMs) {
+  // An interval of 0 leaves the timer off, so the show stays on the current picture.
+  if (intervalMs > 0) SetTimer(Handle(), kMainTimerId, intervalMs, nullptr);
+}
+
+// ---- the show -------------------------------------------------------------------------------
+
+void TPicMainForm::MainTimerTimer() {
+  KillTimer(Handle(), kMainTimerId);
+  if (cursor_.index == 0 && !soundPath_.empty()) {
+    sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
+  }
+
+  PictureRecordSpan record = PictureRecordAt(pictureStream_.data(), pictureStream_.size(), cursor_.offset);
+  mainImageEn_ = ReadPictureRecord(record.body, record.size);
+
+  const std::string& entry = PlayListEntryAt(playList_, cursor_.index);
+  SlideshowStep step = PlanSlideshowStep(entry, mainImageEn_.width, mainImageEn_.height,
+                                         screenWidth_, screenHeight_, FxRandom);
+  mainImage_->SetBounds(step.left, step.top, step.width, step.height);
+  mainImage_->SetEffect(step.effect);
+  localCaptionLabel_->SetText(step.showLocalCaption ? AnsiToWide(step.localCaption) : std::wstring());
+  mainImage_->SetBoxWidth(step.boxWidth);
+  if (!step.stretch) {
+    mainImage_->SetPicture(mainImageEn_);
+  } else {
+    mainImage_->ClearPicture();
+    HDC canvas = mainImage_->DrawingCanvas();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = mainImageEn_.width;
+    info.bmiHeader.biHeight = -mainImageEn_.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    // A plain stretch of the whole picture onto the whole control, in the DC's default mode.
+    StretchDIBits(canvas, 0, 0, step.width, step.height, 0, 0, mainImageEn_.width,
+                  mainImageEn_.height, mainImageEn_.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    mainImage_->PictureDrawn();
+  }
+
+  cursor_ = AdvancePictureCursor(cursor_, count_, static_cast<uint32_t>(record.size));
+  StartTimer(step.intervalMs);
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+void TPicMainForm::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(Handle(), &ps);
+  // Background wherever the picture does not paint: the control keeps its area for the
+  // transition, which reveals the new picture over what the screen shows.
+  GdiRegion fill(CreateRectRgnIndirect(&ps.rcPaint));
+  if (mainImage_->HasPicture() && mainImage_->Opaque()) {
+    RECT image = mainImage_->BoundsRect();
+    GdiRegion imageRegion(CreateRectRgnIndirect(&image));
+    CombineRgn(fill.Get(), fill.Get(), imageRegion.Get(), RGN_DIFF);
+  }
+  FillRgn(dc, fill.Get(), background_.Get());
+
+  auto drawLabels = [this, dc] {
+    globalCaptionLabel_->Draw(dc);
+    localCaptionLabel_->Draw(dc);
+  };
+  // The labels stand above the picture: drawn before a transition starts (where the picture does
+  // not reach), after each of its batches, and once more at the end.
+  drawLabels();
+  mainImage_->Paint(dc, drawLabels, [this](const MSG& msg) { return InputDuringTransition(msg); });
+  drawLabels();
+  EndPaint(Handle(), &ps);
+}
+
+// While a transition plays: presses finish the picture and are then handled as usual (they
+// close the saver); movements and releases within the allowance are spent at once.
+TransitionInput TPicMainForm::InputDuringTransition(const MSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return KeyTriesToClose(msg.message == WM_SYSKEYDOWN, static_cast<int>(msg.wParam),
+                             GetKeyState(VK_CONTROL) < 0)
+                 ? TransitionInput::Finish
+                 : TransitionInput::Absorb;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      return OverLabel(msg.lParam) ? TransitionInput::Absorb : TransitionInput::Finish;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      return OverLabel(msg.lParam) || leave_.MoveAllowance() > 0 ? TransitionInput::Absorb
+                                                                  : TransitionInput::Finish;
+    default:
+      return TransitionInput::Absorb;
+  }
+}
+
+bool TPicMainForm::OverLabel(LPARAM lParam) const {
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  return globalCaptionLabel_->Contains(p) || localCaptionLabel_->Contains(p);
+}
+
+// ---- leaving --------------------------------------------------------------------------------
+
+PasswordSettingRead TPicMainForm::ReadPasswordSetting() {
+  PasswordSettingRead read;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return read;
+  }
+  read.keyOpened = true;
+  DWORD type = 0, value = 0, size = sizeof value;
+  LONG rc = RegQueryValueExW(key, L"ScreenSaveUsePassword", nullptr, &type,
+                             reinterpret_cast<BYTE*>(&value), &size);
+  if (rc == ERROR_FILE_NOT_FOUND) {
+    read.kind = PasswordValueKind::Missing;
+  } else if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value) {
+    read.kind = PasswordValueKind::NotDword;
+  } else {
+    read.kind = PasswordValueKind::Dword;
+    read.value = value;
+  }
+  RegCloseKey(key);
+  return read;
+}
+
+uint32_t TPicMainForm::FetchSystemDirectory(char* buffer, uint32_t size) {
+  return GetSystemDirectoryA(buffer, size);
+}
+
+VerifyAnswer TPicMainForm::VerifyPassword(const std::string& libraryPath) {
+  using VerifyScreenSavePwdFn = BOOL(WINAPI*)(HWND);
+  HMODULE library = LoadSystemLibrary(libraryPath);
+  if (!library) return VerifyAnswer::LibraryMissing;
+  auto verify = reinterpret_cast<VerifyScreenSavePwdFn>(
+      reinterpret_cast<void*>(GetProcAddress(library, "VerifyScreenSavePwd")));
+  VerifyAnswer answer = VerifyAnswer::ExportMissing;
+  if (verify) answer = verify(Handle()) ? VerifyAnswer::Accepted : VerifyAnswer::Refused;
+  FreeLibrary(library);
+  return answer;
+}
+
+void TPicMainForm::SetCursorVisible(bool visible) { ShowCursor(visible ? TRUE : FALSE); }
+
+void TPicMainForm::CloseSaver() {
+  SetScreensaverActive(true);
+  ShowCursor(TRUE);
+  Close();
+}
+
+void TPicMainForm::FormClose() {
+  // The sound is stopped before its file is deleted: a playing file cannot be deleted.
+  if (!soundFile_.empty()) {
+    sndPlaySoundW(nullptr, 0);
+    if (FileExists(soundFile_)) DeleteFileW(soundFile_.c_str());
+  }
+  SetScreensaverActive(true);
+  ShowCursor(TRUE);
+}
+
+void TPicMainForm::FormDestroy() {
+  playList_.clear();
+  pictureStream_.clear();
+  pictureStream_.shrink_to_fit();
+}
+
+// ---- messages -------------------------------------------------------------------------------
+
+LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills the background itself
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kMainTimerId) MainTimerTimer();
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(wParam), GetKeyState(VK_CONTROL) < 0)) {
+        TryCloseSaver();
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      if (!OverLabel(lParam)) TryCloseSaver();
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (!OverLabel(lParam)) SpendMoveAllowance();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == SC_SCREENSAVE) return 1;
+      break;
+    case WM_CLOSE:
+      if (closing_) return 0;
+      closing_ = true;
+      FormClose();
+      DestroyWindow(Handle());
+      return 0;
+    default:
+      break;
+  }
+  return Window::HandleMessage(message, wParam, lParam);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The slideshow window: covers the screen, reads the screensaver package once at start-up, and
+// shows one picture per timer tick with a transition effect; input ends it.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <base/Bitmap24.h>
+#include "effects/FxImage.h"
+#include "engine/SaverLeave.h"
+#include "engine/SlideshowStep.h"
+#include "ui/Label.h"
+#include "ui/WinGdi.h"
+#include "ui/Window.h"
+
+class TPicMainForm : public Window, private SaverLeaveHost {
+ public:
+  // Creates the window (hidden) and runs the start-up; the message loop shows it.
+  TPicMainForm();
+  ~TPicMainForm() override;
+
+  void Show();
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // Start-up, in order.
+  void FormCreate();
+  void ExtractSettingsText();
+  void ExtractSound();
+  void ParseSettings(const std::wstring& settingsPath);
+  void LoadPictureStream();
+
+  void MainTimerTimer();
+  void FormClose();
+  void FormDestroy();
+
+  // Leaving the saver.
+  void TryCloseSaver() { leave_.TryCloseSaver(); }
+  void SpendMoveAllowance() { leave_.SpendMoveAllowance(); }
+  PasswordSettingRead ReadPasswordSetting() override;
+  uint32_t FetchSystemDirectory(char* buffer, uint32_t size) override;
+  VerifyAnswer VerifyPassword(const std::string& libraryPath) override;
+  void SetCursorVisible(bool visible) override;
+  void CloseSaver() override;
+
+  void Paint();
+  bool OverLabel(LPARAM lParam) const;
+  TransitionInput InputDuringTransition(const MSG& msg);
+  void SetColor(COLORREF color);
+  void StartTimer(UINT intervalMs);
+  std::wstring CreateTemporaryFile(const wchar_t* name, const std::vector<uint8_t>& bytes);
+
+  int screenWidth_;
+  int screenHeight_;
+  COLORREF color_ = RGB(0, 0, 0);
+  GdiBrush background_;
+  GdiFont captionFont_;
+  std::unique_ptr<TFxImage> mainImage_;
+  std::unique_ptr<Label> globalCaptionLabel_;
+  std::unique_ptr<Label> localCaptionLabel_;
+  Bitmap24 mainImageEn_;  // the latest decoded picture
+
+  std::wstring engineDirectory_;
+  std::wstring temporaryDirectory_;  // where the temporary files go: the engine's, if writable
+  std::wstring soundFile_;           // the sound file written at start-up, if any
+  std::wstring soundPath_;           // what is played: set when the settings name a sound
+  std::vector<std::string> playList_;
+  int16_t count_ = 0;
+  std::vector<uint8_t> pictureStream_;
+  PictureCursor cursor_;
+  SaverLeave leave_{*this};
+  bool cursorHidden_ = false;
+  bool closing_ = false;
+};
