@@ -200,7 +200,11 @@ void TPicMainForm::MainTimerTimer() {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    // A plain stretch of the whole picture onto the whole control, in the DC's default mode.
+    // The whole picture onto the whole control. Halftone: the DC's default mode (black on white)
+    // ANDs together the pixels it drops, which shows as dark, false-coloured contour lines on any
+    // photo larger than the screen.
+    SetStretchBltMode(canvas, HALFTONE);
+    SetBrushOrgEx(canvas, 0, 0, nullptr);
     StretchDIBits(canvas, 0, 0, step.width, step.height, 0, 0, mainImageEn_.width,
                   mainImageEn_.height, mainImageEn_.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     mainImage_->PictureDrawn();
