@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Benchmarks (Google Benchmark), each comparing our code with its reference in one run:
+#  - package_bench: decoding a picture record to a 24-bit bitmap against plain libjpeg-turbo
+#    decoding the same JPEG;
+#  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
+#    plain loop issuing the same number of rectangles.
+# Usage: scripts/bench.sh [package|effects]   (default: both)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/native/tests
+which=${1:-all}
+cmake --build "$root/build/native" -j2 --target package_bench effects_bench >/dev/null
+if [ "$which" = all ] || [ "$which" = package ]; then
+  "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+if [ "$which" = all ] || [ "$which" = effects ]; then
+  "$bin/effects/effects_bench" --benchmark_report_aggregates_only=true
+fi
