@@ -107,7 +107,7 @@ std::wstring TPicMainForm::CreateTemporaryFile(const wchar_t* name,
   if (!temporaryDirectory_.empty()) {
     std::wstring path = temporaryDirectory_ + name;
     if (WriteWholeFile(path, bytes)) return path;
-    throw AppError("Cannot create file " + WideToAnsi(path));
+    throw AppError("Cannot create file " + WideToUtf8(path));
   }
   for (const std::wstring& directory : {engineDirectory_, UserTemporaryDirectory()}) {
     if (directory.empty()) continue;
@@ -117,7 +117,7 @@ std::wstring TPicMainForm::CreateTemporaryFile(const wchar_t* name,
       return path;
     }
   }
-  throw AppError("Cannot create file " + WideToAnsi(engineDirectory_ + name));
+  throw AppError("Cannot create file " + WideToUtf8(engineDirectory_ + name));
 }
 
 void TPicMainForm::ExtractSettingsText() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <base/AppError.h>
+#include <effects/FxNames.h>
 #include <engine/Centring.h>
 #include <package/Settings.h>
 
@@ -53,9 +54,8 @@ uint32_t DisplayIntervalMs(const std::string& entry) {
   return wait > 0 ? static_cast<uint32_t>(wait) * kWaitUnitMs : 0;
 }
 
-uint8_t StoredEffect(int32_t value) {
-  const auto lowByte = static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
-  return std::min(lowByte, kLastEffect);
+uint8_t EffectOfTransitionValue(int32_t value) {
+  return StoredEffect(static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu));
 }
 
 uint8_t ChooseEffect(const std::string& entry, const RandomBelow& random) {
@@ -64,7 +64,7 @@ uint8_t ChooseEffect(const std::string& entry, const RandomBelow& random) {
     // A generator that answers out of range must not pick effect 41 or beyond.
     return static_cast<uint8_t>(random(kRandomEffectCount) % kRandomEffectCount);
   }
-  return StoredEffect(StrToInt(transition));
+  return EffectOfTransitionValue(StrToInt(transition));
 }
 
 LocalCaption LocalCaptionOf(const std::string& entry) {

@@ -18,7 +18,6 @@ using RandomBelow = std::function<uint32_t(uint32_t n)>;
 
 // Effects 0 to 40 are drawn at random; 41 is only ever chosen by number.
 constexpr uint32_t kRandomEffectCount = 41;
-constexpr uint8_t kLastEffect = 41;
 constexpr uint8_t kCentredBoxWidth = 4;
 constexpr uint8_t kStretchedBoxWidth = 5;
 constexpr uint32_t kWaitUnitMs = 2000;
@@ -48,11 +47,11 @@ PicturePlacement PlacePicture(const std::string& entry, int32_t bitmapWidth, int
 // closes. Fails with "'<text>' is not a valid integer value" when WAIT is not a number.
 uint32_t DisplayIntervalMs(const std::string& entry);
 
-// The effect number as the effect control stores it: the low 8 bits of the value, and anything
-// above 41 as 41.
-uint8_t StoredEffect(int32_t value);
+// The effect number a TRANSITION value gives the effect control: the control takes an 8-bit value
+// (the low 8 bits) and stores anything above 41 as 41.
+uint8_t EffectOfTransitionValue(int32_t value);
 
-// TRANSITION "00": random(41), so 0 to 40. Otherwise its number, stored by StoredEffect. Fails
+// TRANSITION "00": random(41), so 0 to 40. Otherwise its number, through EffectOfTransitionValue. Fails
 // with "'<text>' is not a valid integer value" when TRANSITION is not a number.
 uint8_t ChooseEffect(const std::string& entry, const RandomBelow& random);
 

@@ -15,9 +15,10 @@ const std::wstring& Title() {
 }
 
 void ShowException(const std::exception& failure) {
-  // Messages of the package readers may carry ANSI text (a colour value, a file name); the
-  // program's own messages are plain ASCII, which both conversions agree on.
-  std::wstring text = AnsiToWide(ErrorBoxText(failure.what()));
+  // A message carries file names as UTF-8 and text from a package (a colour value) in the ANSI
+  // code page; ANSI text in a double-byte code page is hardly ever valid UTF-8.
+  std::string message = ErrorBoxText(failure.what());
+  std::wstring text = IsValidUtf8(message) ? Utf8ToWide(message) : AnsiToWide(message);
   MessageBoxW(g_mainWindow && IsWindowVisible(g_mainWindow) ? g_mainWindow : nullptr, text.c_str(),
               Title().c_str(), MB_OK | MB_ICONSTOP);
 }

@@ -27,7 +27,11 @@ std::string FromWide(UINT codePage, const std::wstring& text) {
 std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text); }
 std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text); }
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, text); }
-std::string WideToAnsi(const std::wstring& text) { return FromWide(CP_ACP, text); }
+
+bool IsValidUtf8(const std::string& text) {
+  return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                             static_cast<int>(text.size()), nullptr, 0) > 0;
+}
 
 std::wstring ProgramPath() {
   std::wstring path(MAX_PATH, L'\0');

@@ -7,7 +7,7 @@
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring AnsiToWide(const std::string& text);
-std::string WideToAnsi(const std::wstring& text);
+bool IsValidUtf8(const std::string& text);
 
 // Full path of the running program, and the directory part of it ending with a backslash.
 std::wstring ProgramPath();

@@ -149,11 +149,11 @@ TEST(ChooseEffect, FailsWithConversionMessage) {
   }
 }
 
-TEST(StoredEffect, KeepsLowByteAndCapsAtFortyOne) {
+TEST(EffectOfTransitionValue, KeepsLowByteAndCapsAtFortyOne) {
   const std::pair<int32_t, uint8_t> cases[] = {
       {0, 0}, {41, 41}, {42, 41}, {255, 41}, {256, 0}, {297, 41}, {-1, 41}, {-256, 0},
   };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(StoredEffect(value), expected) << value;
+  for (const auto& [value, expected] : cases) EXPECT_EQ(EffectOfTransitionValue(value), expected) << value;
 }
 
 struct CaptionCase {
