@@ -6,7 +6,7 @@ NATIVE := build/native
 WIN    := build/win
 JPEGWIN := build/third_party/libjpeg-win
 
-.PHONY: all deps native win dist test unit e2e demo bench fxsheet clean
+.PHONY: all deps native win dist test unit e2e demo bench fx-overview clean
 
 all: dist
 
@@ -46,6 +46,10 @@ demo: dist
 
 bench: native
 	@scripts/bench.sh
+
+# One PNG sheet of all 42 transition effects, each at evenly spaced points of its copies.
+fx-overview: native
+	@build/native/tools/fxsheet/fxsheet --all --seed 1 --out build/fx-overview.png
 
 clean:
 	rm -rf build/native build/win dist

@@ -1,0 +1,191 @@
+#include "effects/FxImage.h"
+
+#include <cstring>
+#include <vector>
+
+#include <effects/FxRecordingCanvas.h>
+#include <effects/FxRtns.h>
+
+namespace {
+
+// Frame pacing: a transition draws a batch of copies, then waits for the next display frame.
+constexpr DWORD kFrameMs = 16;
+
+// The effect routine's canvas pair over GDI: the picture's memory DC as the source, the parent's
+// paint DC as the destination, shifted to the control's position.
+class GdiFxCanvas final : public FxCanvas {
+ public:
+  GdiFxCanvas(HDC source, int width, int height, HDC destination, POINT origin)
+      : source_(source), destination_(destination), origin_(origin), clip_{0, 0, width, height} {}
+
+  FxRect SourceClipRect() const override { return clip_; }
+
+  void Copy(const FxRect& dst, const FxRect& src) override {
+    int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    int sw = src.right - src.left, sh = src.bottom - src.top;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    if (dw == sw && dh == sh) {
+      BitBlt(destination_, origin_.x + dst.left, origin_.y + dst.top, dw, dh, source_, src.left,
+             src.top, SRCCOPY);
+    } else {
+      StretchBlt(destination_, origin_.x + dst.left, origin_.y + dst.top, dw, dh, source_,
+                 src.left, src.top, sw, sh, SRCCOPY);
+    }
+  }
+
+ private:
+  HDC source_;
+  HDC destination_;
+  POINT origin_;
+  FxRect clip_;
+};
+
+bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+
+}  // namespace
+
+TFxImage::TFxImage(HWND parent) : TFXGraphic(parent) {}
+
+void TFxImage::Invalidate() const { InvalidateRect(parent_, &bounds_, FALSE); }
+
+void TFxImage::SetBounds(int left, int top, int width, int height) {
+  RECT next{left, top, left + width, top + height};
+  if (EqualRect(&next, &bounds_)) return;
+  Invalidate();  // what the control leaves is painted by the parent
+  bounds_ = next;
+  Invalidate();
+}
+
+void TFxImage::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  PictureChanged();
+}
+
+void TFxImage::MakeBitmap(int width, int height) {
+  if (!pictureDc_) {
+    pictureDc_.Reset(CreateCompatibleDC(nullptr));
+    originalBitmap_ = GetCurrentObject(pictureDc_.Get(), OBJ_BITMAP);
+  }
+  SelectObject(pictureDc_.Get(), originalBitmap_);
+  pictureBitmap_.Reset();
+  pictureWidth_ = pictureHeight_ = 0;
+  pictureEmpty_ = true;
+  if (width <= 0 || height <= 0) return;
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, like Bitmap24
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return;  // out of GDI memory: the picture stays empty
+  pictureBitmap_.Reset(bitmap);
+  SelectObject(pictureDc_.Get(), bitmap);
+  std::memset(bits, 0, Bitmap24::StrideFor(width) * static_cast<size_t>(height));
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  pictureEmpty_ = false;
+}
+
+void TFxImage::SetPicture(const Bitmap24& bitmap) {
+  MakeBitmap(bitmap.width, bitmap.height);
+  if (!pictureEmpty_) {
+    DIBSECTION section{};
+    GetObjectW(pictureBitmap_.Get(), sizeof section, &section);
+    std::memcpy(section.dsBm.bmBits, bitmap.pixels.data(),
+                bitmap.stride * static_cast<size_t>(bitmap.height));
+    GdiFlush();
+  }
+  PictureChanged();
+}
+
+void TFxImage::ClearPicture() {
+  MakeBitmap(0, 0);
+  PictureChanged();
+}
+
+HDC TFxImage::DrawingCanvas() {
+  if (pictureEmpty_) {
+    MakeBitmap(bounds_.right - bounds_.left, bounds_.bottom - bounds_.top);
+    PictureChanged();
+  }
+  return pictureDc_.Get();
+}
+
+void TFxImage::PictureChanged() {
+  if (autoSize_ && pictureWidth_ > 0 && pictureHeight_ > 0) {
+    SetBounds(bounds_.left, bounds_.top, pictureWidth_, pictureHeight_);
+  }
+  opaque_ = pictureWidth_ == bounds_.right - bounds_.left &&
+            pictureHeight_ == bounds_.bottom - bounds_.top;
+  transitionPending_ = !pictureEmpty_;
+  Invalidate();
+}
+
+void TFxImage::DrawAtOnce(HDC dc) const {
+  BitBlt(dc, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, pictureDc_.Get(), 0, 0,
+         SRCCOPY);
+}
+
+bool TFxImage::WaitForNextFrame(DWORD deadline,
+                                const std::function<TransitionInput(const MSG&)>& input) {
+  for (;;) {
+    DWORD now = GetTickCount();
+    DWORD wait = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+    // Returns early only for input the thread has not looked at yet.
+    DWORD woke = MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_INPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+      if (!(IsKeyMessage(msg.message) || IsMouseMessage(msg.message))) break;
+      if (input(msg) == TransitionInput::Finish) return false;
+      PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (woke == WAIT_TIMEOUT || static_cast<LONG>(deadline - GetTickCount()) <= 0) return true;
+  }
+}
+
+void TFxImage::Paint(HDC dc, const std::function<void()>& between,
+                     const std::function<TransitionInput(const MSG&)>& input) {
+  if (!HasPicture()) return;
+  int saved = SaveDC(dc);
+  IntersectClipRect(dc, bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
+
+  bool play = transitionPending_;
+  transitionPending_ = false;
+  if (!play || effect_ == 0) {
+    DrawAtOnce(dc);
+  } else {
+    FxRecordingCanvas recording(pictureWidth_, pictureHeight_);
+    FxRtns(effect_, recording, boxWidth_);
+    const std::vector<FxCopy>& copies = recording.Copies();
+    GdiFxCanvas screen(pictureDc_.Get(), pictureWidth_, pictureHeight_, dc,
+                       POINT{bounds_.left, bounds_.top});
+
+    // Copies are spread evenly over the transition's time, by the clock, so a slow frame is
+    // made up by a larger next batch and the transition never takes much longer than planned.
+    const size_t total = copies.size();
+    const DWORD start = GetTickCount();
+    size_t issued = 0;
+    bool finishNow = false;
+    while (issued < total) {
+      DWORD elapsed = GetTickCount() - start + kFrameMs;
+      size_t due = finishNow || elapsed >= kTransitionMs
+                       ? total
+                       : static_cast<size_t>(static_cast<unsigned long long>(total) * elapsed /
+                                             kTransitionMs);
+      if (due > issued) issued += recording.Replay(screen, issued, due);
+      GdiFlush();
+      if (between) between();
+      if (issued >= total) break;
+      if (!WaitForNextFrame(GetTickCount() + kFrameMs, input)) finishNow = true;
+    }
+  }
+  RestoreDC(dc, saved);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The effect image control: a windowless control drawn on its parent window that owns one
+// picture (a 24-bit bitmap, or empty) and reveals it with a transition effect whenever the
+// picture changes. Windows builds only.
+//
+// The effect routine gives the whole order of box copies up front; the control spreads them
+// evenly over kTransitionMs, flushing GDI and waiting for the next display frame between
+// batches, so that the viewer sees the transition instead of a picture that pops. Input that
+// arrives meanwhile finishes the picture at once and is then handled as usual.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+#include <base/Bitmap24.h>
+#include <effects/FxNames.h>
+#include "ui/WinGdi.h"
+
+// How long a transition takes on the screen.
+constexpr DWORD kTransitionMs = 1500;
+
+// What the parent says of one input message that arrives while a transition plays.
+enum class TransitionInput {
+  Absorb,  // handle it now and keep playing (a movement within the allowance, a key release)
+  Finish,  // finish the picture at once; the message stays queued and is handled afterwards
+};
+
+class TFXGraphic {
+ public:
+  explicit TFXGraphic(HWND parent) : parent_(parent) {}
+  TFXGraphic(const TFXGraphic&) = delete;
+  TFXGraphic& operator=(const TFXGraphic&) = delete;
+  virtual ~TFXGraphic() = default;
+
+  uint8_t Effect() const { return effect_; }
+  void SetEffect(uint8_t effect) { effect_ = StoredEffect(effect); }
+  uint8_t BoxWidth() const { return boxWidth_; }
+  void SetBoxWidth(uint8_t boxWidth) { boxWidth_ = StoredBoxWidth(boxWidth); }
+
+ protected:
+  HWND parent_;
+  uint8_t boxWidth_ = kFxDefaultBoxWidth;
+  uint8_t effect_ = 0;
+};
+
+class TFxImage : public TFXGraphic {
+ public:
+  // A new control is 105 × 105 at (0, 0), with an empty picture, effect 0 and box width 5.
+  explicit TFxImage(HWND parent);
+
+  RECT BoundsRect() const { return bounds_; }
+  // Moves and sizes the control; the parent repaints what it uncovered and what it now covers.
+  void SetBounds(int left, int top, int width, int height);
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+
+  bool HasPicture() const { return pictureDc_ && !pictureEmpty_; }
+  // Takes a copy of the bitmap as the picture (an empty bitmap empties the picture).
+  void SetPicture(const Bitmap24& bitmap);
+  void ClearPicture();
+  // The device context of the picture's bitmap, to draw into the picture itself. An empty
+  // picture first gets a new blank bitmap of the control's size. Call PictureDrawn() after
+  // drawing, so the control shows the change.
+  HDC DrawingCanvas();
+  void PictureDrawn() { PictureChanged(); }
+
+  // Whether the control paints every pixel of its rectangle.
+  bool Opaque() const { return opaque_; }
+
+  // Paints the control onto the parent's device context. When the picture changed since the
+  // last paint, the transition plays; otherwise (an uncovered area) the picture is drawn at
+  // once. between() runs after every batch of copies (the parent redraws what lies above the
+  // control); input() classifies input that arrives while the transition plays.
+  void Paint(HDC dc, const std::function<void()>& between,
+             const std::function<TransitionInput(const MSG&)>& input);
+
+ private:
+  void PictureChanged();
+  void MakeBitmap(int width, int height);
+  void Invalidate() const;
+  void DrawAtOnce(HDC dc) const;
+  bool WaitForNextFrame(DWORD deadline, const std::function<TransitionInput(const MSG&)>& input);
+
+  RECT bounds_{0, 0, 105, 105};
+  bool autoSize_ = false;
+  bool opaque_ = false;
+  bool transitionPending_ = false;
+  bool pictureEmpty_ = true;
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
+  MemoryDc pictureDc_;
+  GdiBitmap pictureBitmap_;
+  HGDIOBJ originalBitmap_ = nullptr;
+};
