@@ -206,3 +206,268 @@ def region_mean(png, x, y, w, h):
 
 def close(a, b, tol=24):
     return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+# ---- screenshots as pixel arrays ---------------------------------------------------------------
+class Shot:
+    """A screenshot's pixels in memory, for colour measurements over many pixels."""
+
+    def __init__(self, png=None, data=None, width=None, height=None):
+        """From a PNG file, or from raw RGB bytes of the given size."""
+        self.path = png
+        if png is not None:
+            size = subprocess.run(["identify", "-format", "%w %h", png], stdout=subprocess.PIPE,
+                                  text=True, check=True).stdout.split()
+            width, height = int(size[0]), int(size[1])
+            data = subprocess.run(["convert", png, "-depth", "8", "rgb:-"],
+                                  stdout=subprocess.PIPE, check=True).stdout
+        self.width, self.height, self.data = width, height, data
+
+    @classmethod
+    def grab(cls, session, x=0, y=0, w=None, h=None):
+        """A rectangle of the session's screen, straight from the X server (about 0.15 s);
+        coordinates of the result are relative to the rectangle."""
+        w = session.width - x if w is None else w
+        h = session.height - y if h is None else h
+        data = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}",
+                               "-depth", "8", "rgb:-"], env=session.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=True, timeout=30).stdout
+        return cls(data=data, width=w, height=h)
+
+    def px(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def mean(self, x, y, w, h, step=1):
+        """Mean (r, g, b) of a rectangle, sampling every step-th pixel in both directions."""
+        sums, n = [0, 0, 0], 0
+        for yy in range(y, y + h, step):
+            row = 3 * yy * self.width
+            for xx in range(x, x + w, step):
+                i = row + 3 * xx
+                sums[0] += self.data[i]
+                sums[1] += self.data[i + 1]
+                sums[2] += self.data[i + 2]
+                n += 1
+        return tuple(s // max(n, 1) for s in sums)
+
+    def bbox(self, colour, tol=40):
+        """(left, top, width, height) of the pixels close to colour, or None."""
+        rows = []
+        cols_min, cols_max = self.width, -1
+        for y in range(self.height):
+            row = 3 * y * self.width
+            hit = False
+            for x in range(self.width):
+                i = row + 3 * x
+                if (abs(self.data[i] - colour[0]) <= tol and abs(self.data[i + 1] - colour[1]) <= tol
+                        and abs(self.data[i + 2] - colour[2]) <= tol):
+                    hit = True
+                    cols_min = min(cols_min, x)
+                    cols_max = max(cols_max, x)
+            if hit:
+                rows.append(y)
+        if not rows:
+            return None
+        return cols_min, rows[0], cols_max - cols_min + 1, rows[-1] - rows[0] + 1
+
+    def count(self, x, y, w, h, match):
+        """How many pixels of a rectangle satisfy match((r, g, b))."""
+        n = 0
+        for yy in range(y, y + h):
+            row = 3 * yy * self.width
+            for xx in range(x, x + w):
+                i = row + 3 * xx
+                if match(tuple(self.data[i:i + 3])):
+                    n += 1
+        return n
+
+    def count_bright(self, x, y, w, h, level=200):
+        """How many pixels of a rectangle have all three channels at level or above."""
+        return self.count(x, y, w, h, lambda p: min(p) >= level)
+
+
+# ---- test material: small Windows tools, pictures, screensaver files ---------------------------
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+TOOLS = os.path.join(BUILD, "e2e-tools")
+PICPACK = os.path.join(BUILD, "native", "tools", "picpack", "picpack")
+MINGW_CC = shutil.which("x86_64-w64-mingw32-gcc-posix") or "x86_64-w64-mingw32-gcc"
+
+
+def build_tool(source, output, dll=False, libs=(), unicode=False):
+    """Compiles fixtures/<source> with mingw-w64 into build/e2e-tools/<output>, unless the output
+    is already newer than the source. Returns the output path."""
+    src = os.path.join(FIXTURES, source)
+    out = os.path.join(TOOLS, output)
+    if os.path.exists(out) and os.path.getmtime(out) >= os.path.getmtime(src):
+        return out
+    os.makedirs(TOOLS, exist_ok=True)
+    tmp = f"{out}.{os.getpid()}.tmp"
+    cmd = [MINGW_CC, "-O2", "-s", "-static", "-o", tmp, src]
+    if dll:
+        cmd.insert(1, "-shared")
+    if unicode:
+        cmd.insert(1, "-municode")
+    cmd += [f"-l{lib}" for lib in libs]
+    subprocess.run(cmd, check=True)
+    os.replace(tmp, out)
+    return out
+
+
+def flat_jpeg(directory, name, colour, width, height):
+    """A JPEG of one flat colour (r, g, b)."""
+    path = os.path.join(directory, name)
+    r, g, b = colour
+    subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:rgb({r},{g},{b})",
+                    "-quality", "95", path], check=True)
+    return path
+
+
+def photo_jpeg(directory, name, width, height, seed=1):
+    """A photo-like JPEG (plasma fractal) of the given size."""
+    path = os.path.join(directory, name)
+    subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "plasma:fractal",
+                    "-quality", "90", path], check=True)
+    return path
+
+
+def make_saver(output, pictures, *options, engine=None):
+    """Writes a screensaver file with picpack: the engine followed by a package of pictures."""
+    os.makedirs(os.path.dirname(output), exist_ok=True)
+    subprocess.run([PICPACK, "--engine", engine or os.path.join(DIST, "PicShow.scr"),
+                    "--output", output, *options, *pictures],
+                   check=True, stdout=subprocess.DEVNULL)
+    return output
+
+
+def settings_text(count, background="clBlack", caption="", images=(), extra_global=""):
+    """An INI settings text; images is a list of dicts with LOCAL/WAIT/SIZE/TRANSITION/CAPTION."""
+    lines = ["[HEADER]", f"COUNT={count}", "[GLOBALSET]", f"BACKGROUNDCOLOR={background}",
+             f"CAPTION={caption}"]
+    if extra_global:
+        lines.append(extra_global)
+    for n, image in enumerate(images):
+        lines.append(f"[Image{n}]")
+        lines += [f"{k}={v}" for k, v in image.items()]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def silent_wave(path, seconds=1.0, rate=8000):
+    """A mono 8-bit WAVE file of silence."""
+    import wave
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(1)
+        w.setframerate(rate)
+        w.writeframes(b"\x80" * int(rate * seconds))
+    return path
+
+
+def wait_until(predicate, timeout, interval=0.1):
+    """Polls predicate until it is true or the timeout passes; returns its last value."""
+    end = time.time() + timeout
+    value = predicate()
+    while not value and time.time() < end:
+        time.sleep(interval)
+        value = predicate()
+    return value
+
+
+# ---- running a screensaver ---------------------------------------------------------------------
+SAVER_TITLE = "PicMainForm"
+
+
+def install_saver(session, name, pictures, *options, settings=None):
+    """Writes the screensaver file C:\\saver\\<name> into the session's prefix. settings, when
+    given, is the INI text to carry instead of one made from the options."""
+    if settings is not None:
+        ini = os.path.join(session.tmp, name + ".ini")
+        with open(ini, "w", newline="") as f:
+            f.write(settings)
+        options = (*options, "--settings", ini)
+    return make_saver(session.drive_c("saver", name), pictures, *options)
+
+
+def start_saver(session, path, timeout=20):
+    """Starts a screensaver file in saver mode; returns (process, window id or None)."""
+    before = set(session.find_windows(SAVER_TITLE))
+    proc = session.start_program(path, "/s")
+    end = time.time() + timeout
+    while time.time() < end:
+        new = [w for w in session.find_windows(SAVER_TITLE) if w not in before]
+        if new:
+            return proc, new[0]
+        time.sleep(0.1)
+    return proc, None
+
+
+def nearest(colour, palette):
+    """The key of palette (name -> (r, g, b)) whose colour is nearest to colour."""
+    return min(palette, key=lambda k: sum((a - b) ** 2 for a, b in zip(colour, palette[k])))
+
+
+def settled_screen(session, ready=lambda shot: True, timeout=15, interval=0.25):
+    """Grabs the screen until ready(shot) holds for two grabs in a row that are identical (the
+    transition has ended); returns that grab, or the last one when the timeout passes."""
+    end = time.time() + timeout
+    previous = None
+    while True:
+        shot = Shot.grab(session)
+        if ready(shot) and previous is not None and previous.data == shot.data:
+            return shot
+        previous = shot if ready(shot) else None
+        if time.time() > end:
+            return shot
+        time.sleep(interval)
+
+
+def save_shot(session, shot, name):
+    """Writes a grabbed Shot as build/e2e-shots/<name> (PNG) for a person to look at."""
+    raw = os.path.join(session.tmp, name + ".rgb")
+    with open(raw, "wb") as f:
+        f.write(shot.data)
+    png = os.path.join(session.tmp, name)
+    subprocess.run(["convert", "-size", f"{shot.width}x{shot.height}", "-depth", "8", f"rgb:{raw}",
+                    png], check=True)
+    return session.keep(png, name)
+
+
+def decoded_jpeg(path, width=None, height=None):
+    """A JPEG decoded by ImageMagick as a Shot, resized with nearest-neighbour sampling to
+    width x height when given."""
+    cmd = ["convert", path]
+    if width:
+        cmd += ["-filter", "point", "-resize", f"{width}x{height}!"]
+    size = subprocess.run(["identify", "-format", "%w %h", path], stdout=subprocess.PIPE, text=True,
+                          check=True).stdout.split()
+    w, h = (width, height) if width else (int(size[0]), int(size[1]))
+    data = subprocess.run(cmd + ["-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+    return Shot(data=data, width=w, height=h)
+
+
+def mean_difference(shot, x, y, reference, step=3):
+    """Mean absolute channel difference between reference and the area of shot at (x, y)."""
+    total, n = 0, 0
+    for ry in range(0, reference.height, step):
+        for rx in range(0, reference.width, step):
+            a = shot.px(x + rx, y + ry)
+            b = reference.px(rx, ry)
+            total += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+            n += 3
+    return total / max(n, 1)
+
+
+def stop_saver(session, proc, wid, key="Escape", timeout=20):
+    """Presses key in the saver and returns its exit code; a saver that is still running after
+    the timeout is killed (so that it cannot disturb later tests) and None is returned."""
+    if proc.poll() is not None:
+        return proc.returncode
+    session.key(wid, key)
+    code = session.wait_exit(proc, timeout)
+    if code is None:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+    return code
