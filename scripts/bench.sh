@@ -14,5 +14,6 @@ if [ "$which" = all ] || [ "$which" = package ]; then
   "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 fi
 if [ "$which" = all ] || [ "$which" = effects ]; then
-  "$bin/effects/effects_bench" --benchmark_report_aggregates_only=true
+  "$bin/effects/effects_bench" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true
 fi
