@@ -50,6 +50,35 @@ bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes)
   return ok;
 }
 
+// What a mouse message is to the saver: a press tries to close it, a movement or a release spends
+// the allowance. Which button, the position and the shift keys do not matter.
+enum class MouseInput { None, Press, MoveOrRelease };
+
+MouseInput ClassifyMouse(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      return MouseInput::Press;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      return MouseInput::MoveOrRelease;
+    default:
+      return MouseInput::None;
+  }
+}
+
+// Whether a key message tries to close the saver.
+bool KeyMessageTriesToClose(UINT message, WPARAM key) {
+  return (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) &&
+         KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(key), GetKeyState(VK_CONTROL) < 0);
+}
+
 std::wstring UserTemporaryDirectory() {
   wchar_t buffer[MAX_PATH + 1] = {};
   DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
@@ -244,29 +273,17 @@ void TPicMainForm::Paint() {
 // While a transition plays: presses finish the picture and are then handled as usual (they
 // close the saver); movements and releases within the allowance are spent at once.
 TransitionInput TPicMainForm::InputDuringTransition(const MSG& msg) {
-  switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      return KeyTriesToClose(msg.message == WM_SYSKEYDOWN, static_cast<int>(msg.wParam),
-                             GetKeyState(VK_CONTROL) < 0)
-                 ? TransitionInput::Finish
-                 : TransitionInput::Absorb;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
+  if (KeyMessageTriesToClose(msg.message, msg.wParam)) return TransitionInput::Finish;
+  switch (ClassifyMouse(msg.message)) {
+    case MouseInput::Press:
       return OverLabel(msg.lParam) ? TransitionInput::Absorb : TransitionInput::Finish;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
+    case MouseInput::MoveOrRelease:
       return OverLabel(msg.lParam) || leave_.MoveAllowance() > 0 ? TransitionInput::Absorb
                                                                   : TransitionInput::Finish;
-    default:
-      return TransitionInput::Absorb;
+    case MouseInput::None:
+      break;
   }
+  return TransitionInput::Absorb;
 }
 
 bool TPicMainForm::OverLabel(LPARAM lParam) const {
@@ -352,23 +369,8 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(wParam), GetKeyState(VK_CONTROL) < 0)) {
-        TryCloseSaver();
-      }
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-      if (!OverLabel(lParam)) TryCloseSaver();
-      return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      if (!OverLabel(lParam)) SpendMoveAllowance();
+      // Not passed on: Alt+F4 makes no close command of its own.
+      if (KeyMessageTriesToClose(message, wParam)) TryCloseSaver();
       return 0;
     case WM_SYSCOMMAND:
       if (wParam == SC_SCREENSAVE) return 1;
@@ -381,6 +383,11 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     default:
       break;
+  }
+  if (MouseInput kind = ClassifyMouse(message); kind != MouseInput::None) {
+    // The caption labels take no mouse input.
+    if (!OverLabel(lParam)) kind == MouseInput::Press ? TryCloseSaver() : SpendMoveAllowance();
+    return 0;
   }
   return Window::HandleMessage(message, wParam, lParam);
 }
