@@ -222,13 +222,7 @@ void TPicMainForm::MainTimerTimer() {
   } else {
     mainImage_->ClearPicture();
     HDC canvas = mainImage_->DrawingCanvas();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = mainImageEn_.width;
-    info.bmiHeader.biHeight = -mainImageEn_.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDib24(mainImageEn_.width, mainImageEn_.height);
     // The whole picture onto the whole control. Halftone: the DC's default mode (black on white)
     // ANDs together the pixels it drops, which shows as dark, false-coloured contour lines on any
     // photo larger than the screen.

@@ -51,6 +51,18 @@ class GdiFont : public OwnedHandle<HFONT, GdiObjectDeleter> {
                                 DEFAULT_PITCH | FF_DONTCARE, face)) {}
 };
 
+// The header of a 24-bit top-down DIB of w x h pixels, the layout of Bitmap24.
+inline BITMAPINFO TopDownDib24(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // negative: rows from the top down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // Selects an object into a DC for a scope and puts the previous one back.
 class SelectIn {
  public:

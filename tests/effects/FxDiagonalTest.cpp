@@ -22,7 +22,7 @@ TEST_P(FxDiagonalSequence, MatchesTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part34, FxDiagonalSequence,
+    DiagonalEdgeCases, FxDiagonalSequence,
     ::testing::Values(
         DiagonalCase{18, 3, 2, {{1, 1}, {2, 1}, {1, 2}, {3, 1}, {2, 2}, {3, 2}}},
         DiagonalCase{19, 3, 2, {{1, 2}, {1, 1}, {2, 2}, {2, 1}, {3, 2}, {3, 1}}},

@@ -22,7 +22,7 @@ TEST_P(FxStripeSequence, MatchesTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part35, FxStripeSequence,
+    StripeEdgeCases, FxStripeSequence,
     ::testing::Values(
         // q = 2 (1.5 to even); band 4 is columns 7 and 8, past the grid.
         StripeCase{"27 C=6", 27, 6, 2,

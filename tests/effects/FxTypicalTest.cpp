@@ -44,7 +44,7 @@ TEST_P(FxWipeSequence, MatchesTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part32, FxWipeSequence,
+    WipeEdgeCases, FxWipeSequence,
     ::testing::Values(
         // Effect 5, columns
         LineCase{5, 1, {1, 1}}, LineCase{5, 4, {1, 4, 2, 3, 3, 2}},
