@@ -1,6 +1,6 @@
 #include "engine/PicConf.h"
 
-#include "engine/Centring.h"
+#include "base/Centring.h"
 #include "ui/Application.h"
 
 namespace {

@@ -35,12 +35,7 @@ std::vector<std::string> SplitCommandLine(const std::string& raw) {
 }
 
 int32_t ReadParentWindow(const std::string& argument) {
-  // The integer rule of the settings, except that a sign goes with decimal digits only.
-  const size_t first = argument.find_first_not_of(' ');
-  if (first != std::string::npos && first + 1 < argument.size() &&
-      (argument[first] == '+' || argument[first] == '-') && argument[first + 1] == '$') {
-    return 0;
-  }
+  // The integer rule of the settings; anything else is no window.
   return TryStrToInt(argument).value_or(0);
 }
 

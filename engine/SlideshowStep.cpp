@@ -4,7 +4,7 @@
 
 #include <base/AppError.h>
 #include <effects/FxNames.h>
-#include <engine/Centring.h>
+#include <base/Centring.h>
 #include <package/Settings.h>
 
 namespace {

@@ -156,10 +156,13 @@ std::optional<int32_t> TryStrToInt(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const bool signed_ = i < text.size() && (text[i] == '+' || text[i] == '-');
+  if (signed_) negative = text[i++] == '-';
 
   uint64_t magnitude = 0;
   if (i < text.size() && text[i] == '$') {
+    // A sign goes with decimal digits only: "-$1" and "+$1" are not integers.
+    if (signed_) return std::nullopt;
     ++i;
     if (i == text.size()) return std::nullopt;
     for (; i < text.size(); ++i) {
@@ -168,9 +171,7 @@ std::optional<int32_t> TryStrToInt(std::string_view text) {
       magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
       if (magnitude > 0xFFFFFFFFu) return std::nullopt;
     }
-    uint32_t bits = static_cast<uint32_t>(magnitude);
-    if (negative) bits = 0u - bits;
-    return static_cast<int32_t>(bits);
+    return static_cast<int32_t>(static_cast<uint32_t>(magnitude));
   }
 
   if (i == text.size()) return std::nullopt;

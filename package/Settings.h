@@ -47,9 +47,9 @@ class IniFile {
 // The message of a text that is not an integer: "'<text>' is not a valid integer value".
 std::string NotAnIntegerMessage(std::string_view text);
 
-// Integer value of a text, as Delphi's StrToInt reads it: leading spaces, an optional sign, then
-// decimal digits or '$' and up to eight significant hexadecimal digits (wrapping to a negative
-// 32-bit value), and nothing after. Anything else, the empty text included, fails with
+// Integer value of a text: leading spaces, then an optional sign and decimal digits, or '$' and up
+// to eight significant hexadecimal digits (wrapping to a negative 32-bit value), and nothing
+// after. A sign never goes before '$'. Anything else, the empty text included, fails with
 // AppError(NotAnIntegerMessage(text)).
 int32_t StrToInt(std::string_view text);
 // The same rule without the failure: nothing for a text that is not an integer.

@@ -1,6 +1,6 @@
 #include "ui/Application.h"
 
-#include "engine/ErrorText.h"
+#include "base/ErrorText.h"
 #include "ui/WinText.h"
 
 namespace app {

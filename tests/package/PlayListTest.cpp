@@ -38,6 +38,9 @@ const PlayListCase PlayListCases[] = {
      {"003100first", "003100second"}},
     {"hexadecimal count", "[HEADER]\r\nCOUNT=0x2\r\n", {"003100", "003100", "003100"}},
     {"malformed count reads as 0", "[HEADER]\r\nCOUNT=two\r\n", {"003100"}},
+    {"signed hexadecimal count is malformed", "[HEADER]\r\nCOUNT=-$2\r\n", {"003100"}},
+    {"plus before dollar is malformed too", "[HEADER]\r\nCOUNT=+$2\r\n", {"003100"}},
+    {"signed decimal count", "[HEADER]\r\nCOUNT=+1\r\n", {"003100", "003100"}},
     {"quoted caption keeps inner blanks", "[Image0]\r\nLOCAL=1\r\nCAPTION=\" A & B \"\r\n",
      {"103100 A & B "}},
 };

@@ -90,7 +90,8 @@ TEST(StrToIntTest, AcceptsDecimalAndDollarHex) {
   const IntegerCase cases[] = {
       {"0", 0},           {"42", 42},        {"-42", -42},          {"+7", 7},
       {"   12", 12},      {"007", 7},        {"03", 3},             {"$1F", 31},
-      {"$ff", 255},       {"-$10", -16},     {"$FFFFFFFF", -1},     {"$000000001", 1},
+      {"$ff", 255},       {"$1A", 26},       {"$FFFFFFFF", -1},     {"$000000001", 1},
+      {"+5", 5},          {"-5", -5},
       {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},
   };
   for (const IntegerCase& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -98,7 +99,9 @@ TEST(StrToIntTest, AcceptsDecimalAndDollarHex) {
 
 TEST(StrToIntTest, RejectsEverythingElseWithItsText) {
   const char* cases[] = {"",   " ",   "12 ", "1a",  "0x10",       "x10",        "$",   "-",
-                         "+",  "--1", "1.5", "\t1", "2147483648", "$100000000", "1 2", "$G"};
+                         "+",  "--1", "1.5", "\t1", "2147483648", "$100000000", "1 2", "$G",
+                         // A sign goes with decimal digits only, never before "$".
+                         "-$2", "+$2", "-$1", "$-1", "-$10", " +$1A"};
   for (const char* text : cases) {
     ExpectAppError([&] { StrToInt(text); }, "'" + std::string(text) + "' is not a valid integer value");
   }
@@ -114,6 +117,9 @@ TEST(ParseCountTest, ReadsTheIntegerRuleAndKeepsLow16BitsSigned) {
       {"0X1f", 31},    {"0x", 0},         {"$10", 16},       {"-1", -1},       {"65535", -1},
       {"32767", 32767}, {"32768", -32768}, {"65536", 0},     {"65537", 1},     {"abc", 0},
       {"0x10000", 0},  {"-0x1", 0},       {" 7", 7},         {"7 ", 0},        {"99999999999", 0},
+      // A signed "$" form is malformed, so it counts as 0 like any other.
+      {"-$2", 0},      {"+$2", 0},        {"-$1", 0},        {"$-1", 0},       {"+5", 5},
+      {"-5", -5},      {"$1A", 26},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCount(c.text), c.count) << "'" << c.text << "'";
 }
@@ -150,12 +156,14 @@ TEST(ParseColorTest, ReadsNumbersAsBgrValues) {
   };
   const Case cases[] = {{"0", 0},           {"$0", 0},          {"255", 0x0000FF},
                         {"$FF0000", 0xFF0000}, {"-1", 0xFFFFFFFF}, {"$80000005", 0x80000005},
-                        {"16777215", 0xFFFFFF}};
+                        {"16777215", 0xFFFFFF}, {"+5", 5},  {"-5", 0xFFFFFFFB},
+                        {"$1A", 0x1A}};
   for (const Case& c : cases) EXPECT_EQ(ParseColor(c.text), c.value) << c.text;
 }
 
 TEST(ParseColorTest, RejectsOtherTextWithTheIntegerMessage) {
-  const char* cases[] = {"", "0x10", "black", "clBlack ", "#FFFFFF", "clDarkRed", "$"};
+  const char* cases[] = {"",    "0x10", "black", "clBlack ", "#FFFFFF", "clDarkRed", "$",
+                         "-$1", "+$2",  "-$2",  "$-1"};
   for (const char* text : cases) {
     ExpectAppError([&] { ParseColor(text); }, "'" + std::string(text) + "' is not a valid integer value");
   }

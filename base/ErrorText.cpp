@@ -1,4 +1,4 @@
-#include <engine/ErrorText.h>
+#include <base/ErrorText.h>
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include <engine/Centring.h>
+#include <base/Centring.h>
 
 int32_t HalfSize(int32_t size) {
   // Integer division truncates towards zero, exactly like Trunc(size × 0.5), without the detour

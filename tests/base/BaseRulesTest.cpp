@@ -1,5 +1,5 @@
-#include <engine/Centring.h>
-#include <engine/ErrorText.h>
+#include <base/Centring.h>
+#include <base/ErrorText.h>
 
 #include <gtest/gtest.h>
 
