@@ -7,6 +7,8 @@
 #include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 
+#include "SetupCommand.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 namespace {
 
 const char Usage[] = R"(usage: picpack --engine ENGINE --output OUTPUT [options] PICTURE.jpg...
+       picpack setup --setup SETUP.EXE --payload SAVER.SCR -o OUTPUT [options]
 
 Writes OUTPUT: ENGINE padded with zero bytes to 526336 bytes (an engine larger than that is
 refused), followed by a screensaver package holding the pictures in the order given.
@@ -252,6 +255,7 @@ void Run(Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "setup") return RunSetupCommand(argc - 1, argv + 1);
   try {
     Options options = ParseArguments(argc, argv);
     Run(options);

@@ -1,0 +1,87 @@
+#pragma once
+// Reader and writer of the setup package appended to the installer executable:
+//
+//   +0        L (u32)   logo length
+//   +4        N (u32)   payload length
+//   +8        50 bytes  title, ANSI code page, ended by a NUL when shorter
+//   +58       L bytes   logo, a complete BMP file
+//   +58+L     256 bytes file name (file size - N - 256), NUL-terminated, then filler
+//   +314+L    N bytes   payload: the screensaver file to install; it ends the file
+//
+// The backdrop reads the title and the logo from the front; the installation finds the file name
+// and the payload from the end of the file, so it never depends on the logo length.
+#include <package/ByteSource.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// File offset at which the package starts: the size of the installer executable, which the build
+// pads to exactly this many bytes.
+inline constexpr uint32_t SetupPackageOffset = 231424;
+inline constexpr size_t SetupTitleFieldSize = 50;
+inline constexpr size_t SetupFileNameFieldSize = 256;
+// Package offset of the logo: behind the two lengths and the title.
+inline constexpr uint32_t SetupLogoOffset = SetupPackageOffset + 8 + SetupTitleFieldSize;
+
+// The text of a fixed-size field: the bytes before the first NUL, or all of them without one.
+std::string FixedFieldText(const uint8_t* field, size_t size);
+
+// What the backdrop shows: the title text and the logo's bytes.
+struct SetupBackdrop {
+  std::string title;          // ANSI code page
+  std::vector<uint8_t> logo;  // empty when the logo length is 0
+};
+
+// Reads the logo length, the title and the logo. A package that ends before the title or before
+// the L logo bytes fails with "Stream read error", before anything is returned.
+SetupBackdrop ReadSetupBackdrop(const ByteSource& source);
+
+// Where the installation finds what it copies.
+struct SetupPayload {
+  std::string fileName;        // the name field up to its NUL (ANSI code page)
+  uint64_t payloadOffset = 0;  // file size - N
+  uint32_t payloadLength = 0;  // N
+};
+
+// Messages of a package that carries nothing installable.
+inline constexpr char SetupNoPayloadError[] = "This setup file carries no screensaver to install";
+inline constexpr char SetupNoFileNameError[] =
+    "The file name in this setup file is not ended by a NUL within 256 bytes";
+
+// Reads the payload length and the file name, both located from the end of the file. Fails with
+// "Stream read error" when the payload and the name field do not fit between the title and the
+// end of the file, with SetupNoPayloadError when N is 0, and with SetupNoFileNameError when the
+// name field holds no NUL. The file name is returned as it stands; whether it is a plain name is
+// the installer's rule (IsPlainFileName).
+SetupPayload LocateSetupPayload(const ByteSource& source);
+
+// True when `name` (UTF-8) is a plain file name that stays in the directory it is joined to: not
+// empty; no path separator, drive or stream colon, wildcard, quote, angle bracket, pipe or control
+// character; not "." or ".."; no trailing dot or space; and not a reserved device name (CON, PRN,
+// AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$), with or without an extension.
+bool IsPlainFileName(std::string_view name);
+
+// The installed file's path: the directory, one backslash, the name. The backslash is inserted
+// whatever the directory ends in.
+template <typename String>
+String InstallTargetPath(const String& directory, const String& name) {
+  String path = directory;
+  path += typename String::value_type('\\');
+  path += name;
+  return path;
+}
+
+// What the builder puts into a setup package.
+struct SetupPackageContents {
+  std::string title;          // at most 50 bytes (ANSI code page); filled with spaces after its NUL
+  std::vector<uint8_t> logo;  // a complete BMP file
+  std::string fileName;       // at most 255 bytes; filled with spaces after its NUL
+};
+
+// The package bytes without the payload (lengths, title, logo, name); the payload follows them
+// and ends the file. Fails with AppError when a text is too long or the payload does not fit the
+// 32-bit length.
+std::vector<uint8_t> WriteSetupPackageHead(const SetupPackageContents& contents,
+                                           uint64_t payloadLength);

@@ -1,0 +1,185 @@
+// The setup package: what the backdrop and the installation read from a setup file, the
+// builder's layout, and the rule for the file name taken from the package.
+#include <package/SetupPackage.h>
+
+#include "PackageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A setup file: an installer of the fixed size, the package head and the payload.
+std::vector<uint8_t> SetupFile(const SetupPackageContents& contents,
+                               const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> file(SetupPackageOffset, 0xCC);
+  std::vector<uint8_t> head = WriteSetupPackageHead(contents, payload.size());
+  file.insert(file.end(), head.begin(), head.end());
+  file.insert(file.end(), payload.begin(), payload.end());
+  return file;
+}
+
+void PutU32(std::vector<uint8_t>& file, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+const SetupPackageContents kHoliday{"Holiday 2026", Bytes("BM-logo-bytes"), "HOLIDAY.SCR"};
+const std::vector<uint8_t> kPayload = Bytes("MZ engine and its package");
+
+TEST(SetupPackageWriterTest, LaysTheFieldsBackToBack) {
+  std::vector<uint8_t> file = SetupFile(kHoliday, kPayload);
+  const size_t L = kHoliday.logo.size(), N = kPayload.size();
+  ASSERT_EQ(file.size(), SetupPackageOffset + 314 + L + N);
+  EXPECT_EQ(LoadU32(&file[SetupPackageOffset]), L);
+  EXPECT_EQ(LoadU32(&file[SetupPackageOffset + 4]), N);
+  // Title: text, NUL, spaces to 50 bytes.
+  EXPECT_EQ(std::string(&file[SetupPackageOffset + 8], &file[SetupPackageOffset + 20]), "Holiday 2026");
+  EXPECT_EQ(file[SetupPackageOffset + 20], 0);
+  EXPECT_EQ(std::string(&file[SetupPackageOffset + 21], &file[SetupPackageOffset + 58]),
+            std::string(37, ' '));
+  // The name field is reached the same from the front and from the end.
+  const size_t nameFromFront = SetupPackageOffset + 58 + L;
+  EXPECT_EQ(nameFromFront, file.size() - N - 256);
+  EXPECT_EQ(std::string(&file[nameFromFront], &file[nameFromFront + 11]), "HOLIDAY.SCR");
+  EXPECT_EQ(file[nameFromFront + 11], 0);
+  EXPECT_EQ(file[nameFromFront + 12], ' ');
+  EXPECT_EQ(file[nameFromFront + 255], ' ');
+}
+
+TEST(SetupPackageWriterTest, RefusesTextsTooLongForTheirFields) {
+  SetupPackageContents longTitle = kHoliday;
+  longTitle.title = std::string(51, 'T');
+  EXPECT_THROW(WriteSetupPackageHead(longTitle, 10), AppError);
+  SetupPackageContents longName = kHoliday;
+  longName.fileName = std::string(256, 'N');
+  EXPECT_THROW(WriteSetupPackageHead(longName, 10), AppError);
+  EXPECT_THROW(WriteSetupPackageHead(kHoliday, uint64_t{1} << 32), AppError);
+}
+
+struct TitleCase {
+  const char* name;
+  std::string field;  // the 50 bytes as stored
+  std::string shown;
+};
+
+const TitleCase TitleCases[] = {
+    {"fifty bytes without a NUL are shown whole", std::string(50, 'A'), std::string(50, 'A')},
+    {"a NUL first gives an empty title", std::string("\0Hidden", 7) + std::string(43, ' '), ""},
+    {"bytes after the NUL never show", std::string("Sea\0Garbage!", 12) + std::string(38, 'x'),
+     "Sea"},
+    {"Korean in code page 949", std::string("\xBC\xB3\xC4\xA1") + '\0' + std::string(45, ' '),
+     "\xBC\xB3\xC4\xA1"},
+};
+
+class SetupTitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(SetupTitleTest, TitleIsTheBytesBeforeTheFirstNul) {
+  std::vector<uint8_t> file = SetupFile(kHoliday, kPayload);
+  std::copy(GetParam().field.begin(), GetParam().field.end(), file.begin() + SetupPackageOffset + 8);
+  SetupBackdrop backdrop = ReadSetupBackdrop(MemoryByteSource(file));
+  EXPECT_EQ(backdrop.title, GetParam().shown);
+  EXPECT_EQ(backdrop.logo, kHoliday.logo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupTitleTest, testing::ValuesIn(TitleCases), CaseName());
+
+TEST(SetupBackdropTest, LogoLengthZeroGivesNoLogo) {
+  SetupPackageContents noLogo = kHoliday;
+  noLogo.logo.clear();
+  SetupBackdrop backdrop = ReadSetupBackdrop(MemoryByteSource(SetupFile(noLogo, kPayload)));
+  EXPECT_EQ(backdrop.title, "Holiday 2026");
+  EXPECT_TRUE(backdrop.logo.empty());
+}
+
+TEST(SetupBackdropTest, ShortFilesFailWithStreamReadError) {
+  std::vector<uint8_t> logoPastEnd = SetupFile(kHoliday, kPayload);
+  PutU32(logoPastEnd, SetupPackageOffset, static_cast<uint32_t>(logoPastEnd.size()));
+  std::vector<uint8_t> endsInTitle(SetupPackageOffset + 30, 0);
+  std::vector<uint8_t> noPackage(SetupPackageOffset, 0);
+  for (const auto& file : {logoPastEnd, endsInTitle, noPackage}) {
+    ExpectAppError([&] { ReadSetupBackdrop(MemoryByteSource(file)); }, "Stream read error");
+  }
+}
+
+TEST(SetupPayloadTest, FindsNameAndPayloadFromTheEnd) {
+  std::vector<uint8_t> file = SetupFile(kHoliday, kPayload);
+  SetupPayload payload = LocateSetupPayload(MemoryByteSource(file));
+  EXPECT_EQ(payload.fileName, "HOLIDAY.SCR");
+  EXPECT_EQ(payload.payloadLength, kPayload.size());
+  EXPECT_EQ(payload.payloadOffset, file.size() - kPayload.size());
+}
+
+TEST(SetupPayloadTest, AWrongLogoLengthStillInstallsTheRightPayload) {
+  std::vector<uint8_t> file = SetupFile(kHoliday, kPayload);
+  PutU32(file, SetupPackageOffset, 0xFFFFFFFF);
+  SetupPayload payload = LocateSetupPayload(MemoryByteSource(file));
+  EXPECT_EQ(payload.fileName, "HOLIDAY.SCR");
+  EXPECT_EQ(payload.payloadOffset, file.size() - kPayload.size());
+}
+
+TEST(SetupPayloadTest, BytesAppendedAfterThePayloadShiftWhatIsFound) {
+  std::vector<uint8_t> file = SetupFile(kHoliday, kPayload);
+  const std::string extra = "XYZ";
+  file.insert(file.end(), extra.begin(), extra.end());
+  SetupPayload payload = LocateSetupPayload(MemoryByteSource(file));
+  // The name field now starts three bytes later: it loses "HOL" and the payload gains "XYZ".
+  EXPECT_EQ(payload.fileName, "IDAY.SCR");
+  EXPECT_EQ(payload.payloadOffset, file.size() - kPayload.size());
+}
+
+TEST(SetupPayloadTest, RefusesPayloadsThatCannotBeInstalled) {
+  std::vector<uint8_t> empty = SetupFile(kHoliday, {});
+  ExpectAppError([&] { LocateSetupPayload(MemoryByteSource(empty)); }, SetupNoPayloadError);
+
+  std::vector<uint8_t> pastStart = SetupFile(kHoliday, kPayload);
+  PutU32(pastStart, SetupPackageOffset + 4, static_cast<uint32_t>(pastStart.size()));
+  ExpectAppError([&] { LocateSetupPayload(MemoryByteSource(pastStart)); }, "Stream read error");
+
+  // Reaching back into the title would copy part of the installer itself.
+  std::vector<uint8_t> intoTitle = SetupFile(kHoliday, kPayload);
+  PutU32(intoTitle, SetupPackageOffset + 4,
+         static_cast<uint32_t>(intoTitle.size() - SetupLogoOffset - 256 + 1));
+  ExpectAppError([&] { LocateSetupPayload(MemoryByteSource(intoTitle)); }, "Stream read error");
+
+  std::vector<uint8_t> noPackage(SetupPackageOffset + 2, 0);
+  ExpectAppError([&] { LocateSetupPayload(MemoryByteSource(noPackage)); }, "Stream read error");
+
+  std::vector<uint8_t> noNul = SetupFile(kHoliday, kPayload);
+  const size_t nameAt = noNul.size() - kPayload.size() - 256;
+  std::fill(noNul.begin() + nameAt, noNul.begin() + nameAt + 256, 'A');
+  ExpectAppError([&] { LocateSetupPayload(MemoryByteSource(noNul)); }, SetupNoFileNameError);
+}
+
+TEST(PlainFileNameTest, AcceptsPlainNames) {
+  const char* names[] = {"HOLIDAY.SCR", "Demo.SCR", "a", "my show.scr", "CONSOLE.SCR",
+                         "COM10.SCR",   "LPT.SCR",  "NULL.scr", "x..scr", ".hidden.scr",
+                         "휴가 사진.scr", "con-fetti.scr"};
+  for (const char* name : names) EXPECT_TRUE(IsPlainFileName(name)) << name;
+}
+
+TEST(PlainFileNameTest, RefusesNamesThatLeaveTheDirectoryOrNameADevice) {
+  const char* names[] = {
+      "",          "..\\evil.scr", "../evil.scr", "sub\\x.scr", "sub/x.scr", "C:\\x.scr",
+      "C:x.scr",   "x.scr:stream", ".",         "..",         "x.scr.",    "x.scr ",
+      "CON",       "con.scr",    "NUL.SCR",   "nul",        "AUX.txt",   "PRN",
+      "COM1",      "com9.scr",   "LPT1.SCR",  "lpt0",       "CON .scr",  "CONIN$",
+      "conout$.x", "a*b.scr",    "a?.scr",    "a\"b.scr",   "a<b.scr",   "a>b.scr",
+      "a|b.scr",   "tab\t.scr",  "\\\\server\\share\\x.scr",
+  };
+  for (const char* name : names) EXPECT_FALSE(IsPlainFileName(name)) << name;
+  EXPECT_FALSE(IsPlainFileName(std::string(256, 'a')));
+}
+
+TEST(InstallTargetPathTest, AlwaysInsertsOneBackslash) {
+  EXPECT_EQ(InstallTargetPath<std::string>("C:\\WINDOWS", "Demo.SCR"), "C:\\WINDOWS\\Demo.SCR");
+  EXPECT_EQ(InstallTargetPath<std::string>("C:\\", "Demo.SCR"), "C:\\\\Demo.SCR");
+  EXPECT_EQ(InstallTargetPath<std::string>("", "Demo.SCR"), "\\Demo.SCR");
+  EXPECT_EQ(InstallTargetPath<std::wstring>(L"C:\\windows", L"\uD734\uAC00.scr"),
+            L"C:\\windows\\\uD734\uAC00.scr");
+}
+
+}  // namespace

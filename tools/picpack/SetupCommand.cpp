@@ -1,0 +1,240 @@
+#include "SetupCommand.h"
+
+#include "CodePage.h"
+
+#include <base/AppError.h>
+#include <package/PackageWriter.h>
+#include <package/PictureRecord.h>
+#include <package/ScreensaverPackage.h>
+#include <package/SetupPackage.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char Usage[] = R"(usage: picpack setup --setup SETUP.EXE --payload SAVER.SCR -o OUTPUT [options]
+
+Writes OUTPUT: SETUP.EXE padded with zero bytes to 231424 bytes (a larger one is refused),
+followed by a setup package carrying SAVER.SCR, a title and a logo. Running OUTPUT on Windows
+installs SAVER.SCR into the Windows directory.
+
+      --setup FILE      the installer program (dist/Setup.exe)
+      --payload FILE    the finished screensaver to install (made by picpack)
+  -o, --output FILE     setup file to write
+      --title TEXT      title across the top of the installer's backdrop, at most 50 bytes in
+                        the code page (default: the payload's file name without extension)
+      --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
+                        backdrop; default: a 350 x 200 bitmap made from the payload's first
+                        picture
+      --name NAME       file name under which the screensaver is installed (default: the
+                        payload's file name); a plain name, no directory
+      --codepage N      ANSI code page of the Windows the file is for: 1252 (default),
+                        949 Korean, 932 Japanese, ...; the title and the name are written in it
+  -h, --help            show this help
+
+Example:
+  picpack setup --setup dist/Setup.exe --payload Holiday.scr --title "Holiday 2026" \
+                --name HOLIDAY.SCR -o HolidaySetup.exe
+)";
+
+class UsageError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct SetupOptions {
+  std::string setup, payload, output, title, logo, name;
+  bool hasTitle = false;
+  int codePage = 1252;
+};
+
+SetupOptions ParseSetupArguments(int argc, char** argv) {
+  SetupOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      std::cout << Usage;
+      std::exit(0);
+    } else if (arg == "--setup") {
+      options.setup = value();
+    } else if (arg == "--payload") {
+      options.payload = value();
+    } else if (arg == "-o" || arg == "--output") {
+      options.output = value();
+    } else if (arg == "--title") {
+      options.title = value();
+      options.hasTitle = true;
+    } else if (arg == "--logo") {
+      options.logo = value();
+    } else if (arg == "--name") {
+      options.name = value();
+    } else if (arg == "--codepage") {
+      const std::string text = value();
+      try {
+        size_t used = 0;
+        options.codePage = std::stoi(text, &used);
+        if (used != text.size() || options.codePage <= 0) throw std::invalid_argument(text);
+      } catch (const std::logic_error&) {
+        throw UsageError("--codepage must be a code page number such as 1252 or 949");
+      }
+    } else {
+      throw UsageError("unknown option " + arg);
+    }
+  }
+  if (options.setup.empty() || options.payload.empty() || options.output.empty()) {
+    throw UsageError("--setup, --payload and --output are required");
+  }
+  return options;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::ifstream in(fs::u8path(path), std::ios::binary);
+  if (!in) throw AppError("cannot read " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw AppError("cannot read " + path);
+  return bytes;
+}
+
+// The first picture scaled to fit on black, at w x h.
+Bitmap24 FitOnBlack(const Bitmap24& picture, int w, int h) {
+  Bitmap24 out(w, h);
+  const double scale = std::min(static_cast<double>(w) / picture.width,
+                                static_cast<double>(h) / picture.height);
+  const int width = std::clamp(static_cast<int>(picture.width * scale), 1, w);
+  const int height = std::clamp(static_cast<int>(picture.height * scale), 1, h);
+  const int left = (w - width) / 2, top = (h - height) / 2;
+  // Each target pixel averages the source pixels it covers, so large photos stay smooth.
+  for (int y = 0; y < height; ++y) {
+    const int y0 = static_cast<int>(y / scale);
+    const int y1 = std::max(y0 + 1, std::min(picture.height, static_cast<int>((y + 1) / scale)));
+    for (int x = 0; x < width; ++x) {
+      const int x0 = static_cast<int>(x / scale);
+      const int x1 = std::max(x0 + 1, std::min(picture.width, static_cast<int>((x + 1) / scale)));
+      unsigned sum[3] = {0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy) {
+        const uint8_t* row = picture.Row(sy);
+        for (int sx = x0; sx < x1; ++sx) {
+          for (int c = 0; c < 3; ++c) sum[c] += row[3 * sx + c];
+        }
+      }
+      const unsigned count = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+      uint8_t* pixel = out.Row(top + y) + 3 * (left + x);
+      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(sum[c] / count);
+    }
+  }
+  return out;
+}
+
+// A 350 x 200 logo from the payload's first picture.
+std::vector<uint8_t> LogoFromPayload(const std::string& payloadPath) {
+  FileByteSource source(fs::u8path(payloadPath));
+  std::vector<uint8_t> stream = ReadPictureStream(source);
+  PictureRecordSpan first = PictureRecordAt(stream.data(), stream.size(), 0);
+  Bitmap24 picture = ReadPictureRecord(first.body, first.size);
+  return EncodeBmp24(FitOnBlack(picture, 350, 200));
+}
+
+void CheckPayload(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(fs::u8path(path), error);
+  if (error) throw AppError("cannot read " + path + ": " + error.message());
+  std::ifstream in(fs::u8path(path), std::ios::binary);
+  char magic[2] = {};
+  in.read(magic, 2);
+  if (size <= ScreensaverPackageOffset || magic[0] != 'M' || magic[1] != 'Z') {
+    throw AppError(path + " is not a finished screensaver (an engine followed by its package)");
+  }
+}
+
+void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& contents) {
+  std::vector<uint8_t> setup = ReadWholeFile(options.setup);
+  if (setup.size() > SetupPackageOffset) {
+    throw AppError("the installer " + options.setup + " is " + std::to_string(setup.size()) +
+                   " bytes; it must be at most " + std::to_string(SetupPackageOffset) +
+                   " bytes, the offset at which its package starts");
+  }
+  setup.resize(SetupPackageOffset, 0);
+  const fs::path payloadPath = fs::u8path(options.payload);
+  const uintmax_t payloadSize = fs::file_size(payloadPath);
+  const std::vector<uint8_t> head = WriteSetupPackageHead(contents, payloadSize);
+
+  // Written beside the output under another name and renamed at the end, so an interrupted run
+  // never leaves a half-written setup file under the final name.
+  const fs::path output = fs::u8path(options.output);
+  fs::path temporary = output;
+  temporary += ".part";
+  try {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw AppError("cannot write " + temporary.u8string());
+    out.write(reinterpret_cast<const char*>(setup.data()), static_cast<std::streamsize>(setup.size()));
+    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::ifstream payload(payloadPath, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    uintmax_t copied = 0;
+    while (payload && copied < payloadSize) {
+      payload.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      out.write(buffer.data(), payload.gcount());
+      copied += static_cast<uintmax_t>(payload.gcount());
+    }
+    if (copied != payloadSize) throw AppError("cannot read " + options.payload);
+    if (!out.flush()) throw AppError("cannot write " + temporary.u8string());
+    out.close();
+    fs::rename(temporary, output);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw;
+  }
+}
+
+}  // namespace
+
+int RunSetupCommand(int argc, char** argv) {
+  try {
+    const SetupOptions options = ParseSetupArguments(argc, argv);
+    CheckPayload(options.payload);
+    const fs::path payloadPath = fs::u8path(options.payload);
+    const std::string name = options.name.empty() ? payloadPath.filename().u8string() : options.name;
+    if (!IsPlainFileName(name)) {
+      throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
+                     "directory, such as HOLIDAY.SCR");
+    }
+    SetupPackageContents contents;
+    contents.fileName = Utf8ToCodePage(name, options.codePage);
+    const std::string title = options.hasTitle ? options.title : payloadPath.stem().u8string();
+    contents.title = Utf8ToCodePage(title, options.codePage);
+    if (contents.title.size() > SetupTitleFieldSize) {
+      throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
+                     " bytes in code page " + std::to_string(options.codePage) + "; at most " +
+                     std::to_string(SetupTitleFieldSize) + " fit");
+    }
+    if (options.logo.empty()) {
+      contents.logo = LogoFromPayload(options.payload);
+    } else {
+      contents.logo = ReadWholeFile(options.logo);
+      if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
+        throw AppError(options.logo + " is not a BMP file");
+      }
+    }
+    WriteSetupFile(options, contents);
+    return 0;
+  } catch (const UsageError& error) {
+    std::cerr << "picpack setup: " << error.what() << "\n(picpack setup --help shows the options)\n";
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "picpack setup: " << error.what() << "\n";
+    return 1;
+  }
+}
