@@ -29,8 +29,11 @@ def _free_display():
 class Session:
     """One Xvfb server and one Wine prefix (a copy of the cached one) for a group of tests."""
 
-    def __init__(self, width=SCREEN_W, height=SCREEN_H):
+    def __init__(self, width=SCREEN_W, height=SCREEN_H, window_manager=False):
+        """window_manager: run openbox on the display, for programs whose windows rely on one
+        (maximized windows, title bars in screenshots)."""
         self.width, self.height = width, height
+        self.window_manager = window_manager
         self.procs = []
         self.tmp = tempfile.mkdtemp(prefix="picshow-e2e-")
         self.display = None
@@ -48,9 +51,14 @@ class Session:
             if os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 break
             time.sleep(0.05)
+        if self.window_manager:
+            self.procs.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
         ensure_prefix()
         self.prefix = os.path.join(self.tmp, "prefix")
-        subprocess.run(["cp", "-a", PREFIX_TEMPLATE, self.prefix], check=True)
+        # -H: a template that is a link to a shared one is copied, never shared.
+        subprocess.run(["cp", "-a", "-H", PREFIX_TEMPLATE, self.prefix], check=True)
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=self.prefix, WINEARCH="win64",
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         # Start the wineserver first so that the programs' start-up time stays small and even.
@@ -127,9 +135,16 @@ class Session:
         return None
 
     def window_geometry(self, wid):
-        out = self.xdotool("getwindowgeometry", "--shell", str(wid))
-        vals = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-        return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+        """(x, y, width, height) of a window's client area on the screen. xwininfo gives the
+        absolute position also when a window manager has put the window into its frame."""
+        out = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, timeout=30).stdout
+        vals = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            vals[key] = value.strip()
+        return (int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"]),
+                int(vals["Width"]), int(vals["Height"]))
 
     def key(self, wid, *keys):
         # Xvfb has no window manager: focus the window, then type to whatever has the focus
