@@ -196,7 +196,7 @@ PreparedPicture Finish(RgbImage image, int orientation, int targetWidth, int tar
 }
 
 PreparedPicture PrepareJpeg(const std::vector<uint8_t>& file, const ConvertOptions& options) {
-  TjHandle handle(tjInitDecompress());
+  TjHandle handle(tjInitTransform());
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(handle.get(), file.data(), file.size(), &width, &height, &subsampling,
                           &colorspace) != 0) {
