@@ -115,11 +115,19 @@ void PendingFile::Commit() {
     throw AppError("cannot write " + PathToUtf8(temporary_) + ": " + std::strerror(errno));
   }
   file_.reset();
+#ifdef _WIN32
+  // Replaces an existing target in one step, as careful installers do.
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw AppError("cannot write " + PathToUtf8(target_) + ": error " + std::to_string(GetLastError()));
+  }
+#else
   std::error_code error;
   fs::rename(temporary_, target_, error);
   if (error) {
     throw AppError("cannot write " + PathToUtf8(target_) + ": " + error.message());
   }
+#endif
   committed_ = true;
 }
 

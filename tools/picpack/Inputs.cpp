@@ -89,7 +89,7 @@ std::string DayOfFileTime(const fs::path& path) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   std::tm local{};
 #ifdef _WIN32
-  localtime_s(&local, &seconds);
+  local = *std::localtime(&seconds);  // the C runtime keeps its result per thread
 #else
   localtime_r(&seconds, &local);
 #endif

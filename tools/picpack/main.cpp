@@ -34,6 +34,15 @@ int Dispatch(std::vector<std::string> args) {
 }  // namespace
 
 #ifdef _WIN32
+// True when picpack has a console window of its own, as when a folder is dropped onto it in
+// Explorer: the window would close before its last words could be read.
+bool OwnsItsConsole() {
+  DWORD processes[2];
+  DWORD mode;
+  return GetConsoleProcessList(processes, 2) == 1 &&
+         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
 // Arguments come in as UTF-16, so that any file name works, and travel on as UTF-8.
 int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
@@ -44,7 +53,12 @@ int wmain(int argc, wchar_t** argv) {
     if (size > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr, nullptr);
     args.push_back(arg);
   }
-  return Dispatch(args);
+  int code = Dispatch(args);
+  if (OwnsItsConsole()) {
+    std::cout << "Press Enter to close this window." << std::flush;
+    std::cin.get();
+  }
+  return code;
 }
 #else
 int main(int argc, char** argv) { return Dispatch(std::vector<std::string>(argv + 1, argv + argc)); }
