@@ -50,7 +50,8 @@ class Session:
             time.sleep(0.05)
         ensure_prefix()
         self.prefix = os.path.join(self.tmp, "prefix")
-        subprocess.run(["cp", "-a", PREFIX_TEMPLATE, self.prefix], check=True)
+        # -H: the template may be a symbolic link to a shared cache; copy what it points to.
+        subprocess.run(["cp", "-a", "-H", PREFIX_TEMPLATE, self.prefix], check=True)
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=self.prefix, WINEARCH="win64",
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         # Start the wineserver first so that the programs' start-up time stays small and even.

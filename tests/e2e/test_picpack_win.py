@@ -73,12 +73,29 @@ class PicpackWindowsTest(unittest.TestCase):
     def test_captions_are_written_in_the_code_page_and_a_missing_character_is_refused(self):
         output = self.s.drive_c("photos", "Caption.scr")
         r = self.run_picpack("-o", self.s.windows_path(output), "--codepage", "949", "--caption",
-                             "서울 여행", "--local-caption", "{n}. {name}",
+                             "서울 여행", "--local-caption", "{n}. {name}", "--wait", "0",
                              self.s.windows_path(self.folder))
         self.assertEqual(r.returncode, 0, r.stderr.decode("utf-8", "replace"))
         settings = settings_of(output)
         self.assertIn("CAPTION=서울 여행\r\n".encode("cp949"), settings)
         self.assertIn("CAPTION=1. 바다 2\r\n".encode("cp949"), settings)
+
+        # On a Windows whose ANSI code page is 949 (Wine takes it from the Korean locale) the
+        # captions show as the Korean text: the screenshot is kept for a person to look at.
+        plain = self.s.env
+        self.s.env = dict(plain, LC_ALL="ko_KR.UTF-8")
+        try:
+            proc, wid = start_saver(self.s, output)
+        finally:
+            self.s.env = plain
+        self.assertIsNotNone(wid, "the screensaver did not start")
+        self.addCleanup(stop_saver, self.s, proc, wid)
+        centre = (SCREEN_W // 2, SCREEN_H // 2)
+        shot = settled_screen(self.s, lambda sh: close(sh.px(*centre), GREEN, 40))
+        save_shot(self.s, shot, "picpack-win-korean-captions.png")
+        bright = lambda p: min(p) >= 200
+        self.assertGreater(shot.count(0, 0, SCREEN_W, 20, bright), 40)
+        self.assertGreater(shot.count(0, SCREEN_H - 20, SCREEN_W, 20, bright), 40)
 
         refused = self.s.drive_c("photos", "Refused.scr")
         r = self.run_picpack("-o", self.s.windows_path(refused), "--caption", "서울",
