@@ -63,6 +63,21 @@ TEST_F(BuildTest, TextsAreWrittenInTheCodePageAndARefusedCharacterWritesNothing)
   EXPECT_FALSE(fs::exists(refused));
 }
 
+TEST_F(BuildTest, CaptionsStayOnTheirLineAndTemplatesFillInOnce) {
+  // A line break would start a new settings line, e.g. a second COUNT.
+  std::string err;
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("Break.scr"), "--caption", "x\r\n[HEADER]\r\nCOUNT=9",
+                      (scratch / "Trip").u8string()}, &err), 1);
+  EXPECT_NE(err.find("line break"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(scratch / "Break.scr"));
+
+  WriteTestFile(scratch / "Odd/{n} and {date}.jpg", photo);
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Odd.scr"), "-q", "--local-caption", "{n}: {name}",
+                      (scratch / "Odd").u8string()}), 0);
+  EXPECT_EQ(IniFile(ReadShow(scratch / "Odd.scr").settings).ReadString("Image0", "CAPTION", ""),
+            "1: {n} and {date}");
+}
+
 TEST_F(BuildTest, AShowTooLargeForThePackageIsRefusedAndTheOldFileStays) {
   const std::string output = Out("Big.scr");
   WriteTestFile(output, {'o', 'l', 'd'});

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -79,16 +80,43 @@ std::string TwoDigits(int value) {
   return digits;
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+// The caption template with {name}, {n} and {date} filled in, in one pass, so that a file name
+// holding "{n}" stays as it is.
+std::string ExpandCaption(const std::string& pattern, const std::string& name, size_t number,
+                          const std::string& day) {
+  const std::pair<const char*, std::string> fields[] = {
+      {"{name}", name}, {"{n}", std::to_string(number)}, {"{date}", day}};
+  std::string out;
+  for (size_t at = 0; at < pattern.size();) {
+    bool replaced = false;
+    for (const auto& [token, value] : fields) {
+      if (pattern.compare(at, std::strlen(token), token) == 0) {
+        out += value;
+        at += std::strlen(token);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += pattern[at++];
+  }
+  return out;
+}
+
+// A settings value must stay on its line: a line break would end it and start another key or
+// section.
+std::string OneLine(const std::string& text, const char* what) {
+  if (text.find_first_of("\r\n") != std::string::npos) {
+    throw AppError(std::string(what) + " \"" + text + "\" holds a line break, which the settings text cannot carry");
   }
   return text;
 }
 
-// Writes a name the engine never shows: characters the code page lacks become '_' instead of
-// failing the build.
-std::string NameInCodePage(const std::string& utf8, int codePage) {
+// Writes a name the engine never shows: characters the code page lacks, and control characters,
+// become '_' instead of failing the build.
+std::string NameInCodePage(std::string utf8, int codePage) {
+  for (char& c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
   try {
     return Utf8ToCodePage(utf8, codePage);
   } catch (const std::runtime_error&) {
@@ -135,9 +163,9 @@ std::string SettingsText(const BuildOptions& options, const std::vector<const In
   text.desktopName = options.preview.empty() ? "preview.bmp"
                                              : NameInCodePage(PathToUtf8(PathFromUtf8(options.preview).filename()), cp);
   text.sound = options.sound.empty() ? "" : NameInCodePage(PathToUtf8(PathFromUtf8(options.sound).filename()), cp);
-  text.caption = Utf8ToCodePage(text.caption, cp);
-  text.count = Utf8ToCodePage(text.count, cp);
-  text.backgroundColor = Utf8ToCodePage(text.backgroundColor, cp);
+  text.caption = Utf8ToCodePage(OneLine(text.caption, "the caption"), cp);
+  text.count = Utf8ToCodePage(OneLine(text.count, "--count"), cp);
+  text.backgroundColor = Utf8ToCodePage(OneLine(text.backgroundColor, "--background"), cp);
   text.transition = TwoDigits(options.transitions.front());
   for (size_t n = 0; n < pictures.size(); ++n) {
     PictureSettings picture;
@@ -148,10 +176,8 @@ std::string SettingsText(const BuildOptions& options, const std::vector<const In
     picture.transition = TwoDigits(options.transitions[n % options.transitions.size()]);
     if (options.hasLocalCaption) {
       picture.local = "1";
-      std::string caption = Replace(options.localCaption, "{name}", name);
-      caption = Replace(caption, "{n}", std::to_string(n + 1));
-      caption = Replace(caption, "{date}", pictures[n]->day);
-      picture.caption = Utf8ToCodePage(caption, cp);
+      std::string caption = ExpandCaption(options.localCaption, name, n + 1, pictures[n]->day);
+      picture.caption = Utf8ToCodePage(OneLine(caption, "the caption"), cp);
     }
     text.pictures.push_back(picture);
   }

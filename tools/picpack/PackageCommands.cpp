@@ -86,6 +86,17 @@ std::string BmpDescription(const std::vector<uint8_t>& bmp) {
   return text + ", not a BMP file";
 }
 
+// File offset of the first picture record, found the way the slideshow finds it. Fails with
+// "Stream read error" for a negative sound length or a start past the end of the file.
+uint64_t PictureRecordsStart(const ByteSource& file) {
+  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
+  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
+  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
+  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
+  if (l3 < 0 || start > file.Size()) FailStreamRead();
+  return start;
+}
+
 struct Inspection {
   std::ostream& out;
   int codePage;
@@ -167,12 +178,11 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
 
   // The records, walked as the slideshow's cursor walks them.
-  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
-  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
-  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
-  if (l3 < 0 || start > file.Size()) {
-    report.Problem("pictures", StreamReadError);
+  uint64_t start = 0;
+  try {
+    start = PictureRecordsStart(file);
+  } catch (const AppError& error) {
+    report.Problem("pictures", error.what());
     return;
   }
   const uint64_t streamSize = file.Size() - start;
@@ -316,11 +326,7 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir) {
   std::vector<uint8_t> sound = ReadSound(file);
   if (!sound.empty()) WriteFile(dir / "sound.wav", sound);
   // Record by record, so that only one picture is in memory at a time.
-  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
-  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
-  if (l3 < 0) FailStreamRead();
-  uint64_t offset = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + uint32_t(l3);
+  uint64_t offset = PictureRecordsStart(file);
   size_t headers = 0, bares = 0, number = 0;
   bool alternating = true;
   while (offset < file.Size()) {
