@@ -67,4 +67,4 @@ fx-overview: native
 	@build/native/tools/fxsheet/fxsheet --all --seed 1 --out build/fx-overview.png
 
 clean:
-	rm -rf build/native build/win dist
+	rm -rf build/native build/win build/win-picpack dist
