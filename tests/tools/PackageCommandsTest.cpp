@@ -98,6 +98,8 @@ TEST_F(PackageCommandsTest, InspectNamesWhatTheEngineWouldMeetInBrokenFiles) {
          size_t at = RecordsAt(d);
          std::memset(&d[at + 4 + 12], 0x41, 64);
        }, "picture 0: \"unrecognized JPEG stream\""},
+      {"BadPreview", good, [](std::vector<uint8_t>& d) { d[ScreensaverPackageOffset + 4] = 'X'; },
+       "preview: \"Bitmap image is not valid\""},
       {"CutInSettings", good, [](std::vector<uint8_t>& d) { d.resize(SettingsAt(d) + 5); },
        "settings text: \"Stream read error\""},
       {"NegativeSound", good, [](std::vector<uint8_t>& d) {

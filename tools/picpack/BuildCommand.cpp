@@ -11,6 +11,7 @@
 #include "Progress.h"
 
 #include <base/AppError.h>
+#include <package/BmpFile.h>
 #include <package/PictureRecord.h>
 #include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
@@ -193,8 +194,10 @@ std::vector<uint8_t> PreviewBitmap(const BuildOptions& options, const std::vecto
     }
   }
   std::vector<uint8_t> bitmap = ReadWholeFile(PathFromUtf8(options.preview));
-  if (bitmap.size() < 2 || bitmap[0] != 'B' || bitmap[1] != 'M') {
-    throw AppError(options.preview + " is not a BMP file");
+  try {
+    CheckBmpFile(bitmap.data(), bitmap.size());
+  } catch (const AppError&) {
+    throw AppError(options.preview + " is not a bitmap the preview can show (a BMP file)");
   }
   return bitmap;
 }

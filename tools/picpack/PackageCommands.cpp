@@ -8,6 +8,7 @@
 
 #include <base/AppError.h>
 #include <engine/SlideshowStep.h>
+#include <package/BmpFile.h>
 #include <package/ByteSource.h>
 #include <package/PictureRecord.h>
 #include <package/ScreensaverPackage.h>
@@ -71,19 +72,19 @@ FileKind KindOf(const ByteSource& file, const std::string& name) {
                  std::to_string(file.Size()) + " bytes, shorter than an engine with a package");
 }
 
-// Pixel size of a BMP file, when it is one.
-std::optional<std::pair<int32_t, int32_t>> BmpSize(const std::vector<uint8_t>& bmp) {
-  if (bmp.size() < 26 || bmp[0] != 'B' || bmp[1] != 'M') return std::nullopt;
-  int32_t width = static_cast<int32_t>(LoadU32(&bmp[18]));
-  int32_t height = static_cast<int32_t>(LoadU32(&bmp[22]));
-  return std::make_pair(width, height < 0 ? -height : height);
-}
-
-std::string BmpDescription(const std::vector<uint8_t>& bmp) {
-  auto size = BmpSize(bmp);
+// Byte and pixel size of a bitmap, checked as the engine and the installer check it before
+// drawing; a bitmap they refuse is a problem.
+std::string BmpDescription(const std::vector<uint8_t>& bmp, const std::string& where,
+                           std::vector<std::string>& problems) {
   std::string text = std::to_string(bmp.size()) + " bytes";
-  if (size) return text + ", " + std::to_string(size->first) + " x " + std::to_string(size->second) + " pixels";
-  return text + ", not a BMP file";
+  try {
+    BmpLayout layout = CheckBmpFile(bmp.data(), bmp.size());
+    return text + ", " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+           " pixels, " + std::to_string(layout.bitCount) + " bits per pixel";
+  } catch (const AppError& error) {
+    problems.push_back(where + ": \"" + error.what() + "\"");
+    return text + ", not a valid bitmap";
+  }
 }
 
 // File offset of the first picture record, found the way the slideshow finds it. Fails with
@@ -120,7 +121,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   if (magic[0] != 'M' || magic[1] != 'Z') report.Problem("engine", "no Windows program at the start of the file");
 
   try {
-    out << in << "Preview: " << BmpDescription(ReadPreviewBitmap(file)) << "\n";
+    out << in << "Preview: " << BmpDescription(ReadPreviewBitmap(file), "preview", report.problems) << "\n";
   } catch (const AppError& error) {
     report.Problem("preview", error.what());
   }
@@ -254,8 +255,7 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
   try {
     SetupBackdrop backdrop = ReadSetupBackdrop(file);
     out << "Title: \"" << report.Text(backdrop.title) << "\" (" << backdrop.title.size() << " bytes)\n";
-    out << "Logo: " << BmpDescription(backdrop.logo) << "\n";
-    if (!BmpSize(backdrop.logo)) report.Problem("logo", "not a BMP file");
+    out << "Logo: " << BmpDescription(backdrop.logo, "logo", report.problems) << "\n";
   } catch (const AppError& error) {
     report.Problem("title and logo", error.what());
   }
