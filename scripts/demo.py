@@ -63,7 +63,7 @@ class ExistingDisplay(harness.Session):
         harness.ensure_prefix()
         self.display = os.environ["DISPLAY"]
         self.prefix = os.path.join(self.tmp, "prefix")
-        subprocess.run(["cp", "-a", harness.PREFIX_TEMPLATE, self.prefix], check=True)
+        subprocess.run(["cp", "-a", "-H", harness.PREFIX_TEMPLATE, self.prefix], check=True)
         self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self.wineserver_started = True

@@ -57,7 +57,7 @@ class Session:
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
         ensure_prefix()
         self.prefix = os.path.join(self.tmp, "prefix")
-        # -H: a template that is a link to a shared one is copied, never shared.
+        # -H: the template may be a symbolic link to a shared cache; copy what it points to.
         subprocess.run(["cp", "-a", "-H", PREFIX_TEMPLATE, self.prefix], check=True)
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=self.prefix, WINEARCH="win64",
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
