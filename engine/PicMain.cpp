@@ -105,6 +105,8 @@ TPicMainForm::TPicMainForm()
   COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
   globalCaptionLabel_->SetColor(windowText);
   localCaptionLabel_->SetColor(windowText);
+  backBuffer_ = std::make_unique<BackBuffer>(*globalCaptionLabel_, *localCaptionLabel_);
+  backBuffer_->Reset(Handle(), background_.Get());
 
   app::Guard([this] { FormCreate(); });
 }
@@ -242,25 +244,26 @@ void TPicMainForm::MainTimerTimer() {
 void TPicMainForm::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Handle(), &ps);
+  HDC buffer = backBuffer_->Dc();
   // Background wherever the picture does not paint: the control keeps its area for the
-  // transition, which reveals the new picture over what the screen shows.
+  // transition, which reveals the new picture over what was shown there.
   GdiRegion fill(CreateRectRgnIndirect(&ps.rcPaint));
+  RECT image = mainImage_->BoundsRect();
   if (mainImage_->HasPicture() && mainImage_->Opaque()) {
-    RECT image = mainImage_->BoundsRect();
     GdiRegion imageRegion(CreateRectRgnIndirect(&image));
     CombineRgn(fill.Get(), fill.Get(), imageRegion.Get(), RGN_DIFF);
   }
-  FillRgn(dc, fill.Get(), background_.Get());
+  FillRgn(buffer, fill.Get(), background_.Get());
+  backBuffer_->Present(dc, ps.rcPaint);
 
-  auto drawLabels = [this, dc] {
-    globalCaptionLabel_->Draw(dc);
-    localCaptionLabel_->Draw(dc);
-  };
-  // The labels stand above the picture: drawn before a transition starts (where the picture does
-  // not reach), after each of its batches, and once more at the end.
-  drawLabels();
-  mainImage_->Paint(dc, drawLabels, [this](const MSG& msg) { return InputDuringTransition(msg); });
-  drawLabels();
+  // The captions stand above the picture: their strips are shown composed after each batch of
+  // the transition, and once more at the end.
+  int saved = SaveDC(dc);
+  backBuffer_->ExcludeCaptions(dc);
+  mainImage_->Paint(buffer, dc, [this, dc, &image] { backBuffer_->PresentCaptions(dc, image); },
+                    [this](const MSG& msg) { return InputDuringTransition(msg); });
+  RestoreDC(dc, saved);
+  backBuffer_->PresentCaptions(dc, image);
   EndPaint(Handle(), &ps);
 }
 

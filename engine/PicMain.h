@@ -10,6 +10,7 @@
 
 #include <base/Bitmap24.h>
 #include "effects/FxImage.h"
+#include "engine/BackBuffer.h"
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
 #include "ui/Label.h"
@@ -63,6 +64,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::unique_ptr<TFxImage> mainImage_;
   std::unique_ptr<Label> globalCaptionLabel_;
   std::unique_ptr<Label> localCaptionLabel_;
+  std::unique_ptr<BackBuffer> backBuffer_;  // the show without its captions
   Bitmap24 mainImageEn_;  // the latest decoded picture
 
   std::wstring engineDirectory_;

@@ -1,0 +1,100 @@
+"""What the running show looks like on today's desktops: captions that stay clean while a
+transition plays."""
+import os
+import time
+import unittest
+
+from harness import (SCREEN_H, SCREEN_W, Session, Shot, close, flat_jpeg, install_saver, nearest,
+                     save_shot, settled_screen, settings_text, start_saver, stop_saver)
+
+BLACK, WHITE, RED, BLUE = (0, 0, 0), (255, 255, 255), (255, 0, 0), (0, 0, 255)
+STRIP = 16  # the caption strips at 96 DPI: 13-pixel text
+
+
+def bright(p):
+    return min(p) >= 200
+
+
+def image(wait, caption, transition="35"):
+    return dict(LOCAL="1", WAIT=wait, SIZE="0", TRANSITION=transition, CAPTION=caption)
+
+
+def text_box(shot, x, y, w, h):
+    """(left, top, right, bottom) of the caption-coloured pixels of an area, or None."""
+    points = [(xx, yy) for yy in range(y, y + h) for xx in range(x, x + w) if bright(shot.px(xx, yy))]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+class CaptionsDuringTransitionTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.s = Session().start()
+        cls.pics = os.path.join(cls.s.tmp, "pics")
+        os.makedirs(cls.pics)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def test_caption_strip_holds_only_the_new_caption_while_boxes_arrive(self):
+        # Full-screen pictures under both strips; the new caption is much shorter than the old,
+        # so any pixel of the old one left in a box the effect has not reached shows beside it.
+        settings = settings_text(1, caption="Seasons", images=[
+            image("01", "Fresh flower in the morning garden"), image("00", "Storm")])
+        pictures = [flat_jpeg(self.pics, "red.jpg", RED, 64, 48),
+                    flat_jpeg(self.pics, "blue.jpg", BLUE, 64, 48)]
+        path = install_saver(self.s, "CleanCaptions.scr", pictures, settings=settings)
+        proc, wid = start_saver(self.s, path)
+        self.assertIsNotNone(wid)
+        self.addCleanup(stop_saver, self.s, proc, wid)
+
+        palette = {"red": RED, "blue": BLUE, "black": BLACK, "white": WHITE}
+        y0 = SCREEN_H - STRIP
+        inner = SCREEN_H - 12  # rows that lie within the strip whatever the font's line height
+        mid = []  # screens of the second transition with old and new boxes in the bottom strip
+        end = time.time() + 40
+        while time.time() < end and len(mid) < 6:
+            shot = Shot.grab(self.s)
+            kinds = {}
+            for x in range(0, SCREEN_W, 4):
+                for y in range(inner, SCREEN_H, 3):
+                    c = nearest(shot.px(x, y), palette)
+                    kinds[c] = kinds.get(c, 0) + 1
+            if kinds.get("red", 0) > 20 and kinds.get("blue", 0) > 20:
+                mid.append(shot)
+            elif mid and kinds.get("red", 0) == 0:
+                break
+        self.assertGreaterEqual(len(mid), 2, "no partial state of the second transition was seen")
+        for n, shot in enumerate(mid):
+            save_shot(self.s, shot, f"saver-clean-caption-mid-{n}.png")
+
+        final = settled_screen(self.s, lambda sh: close(sh.px(SCREEN_W // 2, SCREEN_H // 2), BLUE, 40)
+                               and close(sh.px(4, SCREEN_H - 4), BLUE, 40))
+        save_shot(self.s, final, "saver-clean-caption-end.png")
+        storm = text_box(final, 0, y0, SCREEN_W, STRIP)
+        self.assertIsNotNone(storm, "no caption at the end")
+        left, _, right, _ = storm
+        self.assertLess(right - left, 80, "the end shows more than the short caption")
+        self.assertLess(abs((left + right) / 2 - SCREEN_W / 2), 20)
+        top_caption = text_box(final, 0, 0, SCREEN_W, STRIP)
+
+        for shot in mid:
+            # The bottom strip: caption-coloured pixels only within the new caption's glyphs,
+            # and under and around them the old and the new picture's boxes.
+            outside = [x for y in range(y0, SCREEN_H) for x in range(SCREEN_W)
+                       if bright(shot.px(x, y)) and not left - 1 <= x <= right + 1]
+            self.assertEqual(outside, [], "pixels of the old caption stay in the strip")
+            strip = [nearest(shot.px(x, y), palette) for y in range(inner, SCREEN_H)
+                     for x in range(0, SCREEN_W, 2) if not left - 1 <= x <= right + 1]
+            self.assertGreater(strip.count("red"), 20)
+            self.assertGreater(strip.count("blue"), 20)
+            self.assertEqual(strip.count("black"), 0)
+            # The unchanged top caption is whole at every moment.
+            self.assertEqual(text_box(shot, 0, 0, SCREEN_W, STRIP), top_caption)
+
+
+if __name__ == "__main__":
+    unittest.main()
