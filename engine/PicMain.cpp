@@ -107,13 +107,19 @@ TPicMainForm::TPicMainForm()
   localCaptionLabel_->SetColor(windowText);
   backBuffer_ = std::make_unique<BackBuffer>(*globalCaptionLabel_, *localCaptionLabel_);
   backBuffer_->Reset(Handle(), background_.Get());
+  monitorCovers_ = std::make_unique<MonitorCovers>(
+      Handle(), background_, [this](UINT message, WPARAM wParam) { SaverInput(message, wParam, false); });
 
   app::Guard([this] { FormCreate(); });
 }
 
 TPicMainForm::~TPicMainForm() { FormDestroy(); }
 
-void TPicMainForm::Show() { ShowWindow(Handle(), SW_SHOW); UpdateWindow(Handle()); }
+void TPicMainForm::Show() {
+  ShowWindow(Handle(), SW_SHOW);
+  UpdateWindow(Handle());
+  monitorCovers_->Show();
+}
 
 // ---- start-up -------------------------------------------------------------------------------
 
@@ -194,6 +200,7 @@ void TPicMainForm::SetColor(COLORREF color) {
   color_ = color;
   background_.Reset(CreateSolidBrush(color));
   InvalidateRect(Handle(), nullptr, FALSE);
+  monitorCovers_->Invalidate();
 }
 
 void TPicMainForm::StartTimer(UINT intervalMs) {
@@ -271,12 +278,14 @@ void TPicMainForm::Paint() {
 // close the saver); movements and releases within the allowance are spent at once.
 TransitionInput TPicMainForm::InputDuringTransition(const MSG& msg) {
   if (KeyMessageTriesToClose(msg.message, msg.wParam)) return TransitionInput::Finish;
+  // The monitor covers have no labels.
+  bool overLabel = msg.hwnd == Handle() && OverLabel(msg.lParam);
   switch (ClassifyMouse(msg.message)) {
     case MouseInput::Press:
-      return OverLabel(msg.lParam) ? TransitionInput::Absorb : TransitionInput::Finish;
+      return overLabel ? TransitionInput::Absorb : TransitionInput::Finish;
     case MouseInput::MoveOrRelease:
-      return OverLabel(msg.lParam) || leave_.MoveAllowance() > 0 ? TransitionInput::Absorb
-                                                                  : TransitionInput::Finish;
+      return overLabel || leave_.MoveAllowance() > 0 ? TransitionInput::Absorb
+                                                     : TransitionInput::Finish;
     case MouseInput::None:
       break;
   }
@@ -364,11 +373,6 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
       if (wParam == kMainTimerId) MainTimerTimer();
       return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      // Not passed on: Alt+F4 makes no close command of its own.
-      if (KeyMessageTriesToClose(message, wParam)) TryCloseSaver();
-      return 0;
     case WM_SYSCOMMAND:
       if (wParam == SC_SCREENSAVE) return 1;
       break;
@@ -381,10 +385,21 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     default:
       break;
   }
-  if (MouseInput kind = ClassifyMouse(message); kind != MouseInput::None) {
-    // The caption labels take no mouse input.
-    if (!OverLabel(lParam)) kind == MouseInput::Press ? TryCloseSaver() : SpendMoveAllowance();
-    return 0;
-  }
+  bool mouse = ClassifyMouse(message) != MouseInput::None;
+  if (SaverInput(message, wParam, mouse && OverLabel(lParam))) return 0;
   return Window::HandleMessage(message, wParam, lParam);
+}
+
+// Keys and mouse messages of the slideshow window and of the monitor covers: true when the
+// message was one. Keys are not passed on, so Alt+F4 makes no close command of its own; the
+// caption labels take no mouse input.
+bool TPicMainForm::SaverInput(UINT message, WPARAM wParam, bool overLabel) {
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    if (KeyMessageTriesToClose(message, wParam)) TryCloseSaver();
+    return true;
+  }
+  MouseInput kind = ClassifyMouse(message);
+  if (kind == MouseInput::None) return false;
+  if (!overLabel) kind == MouseInput::Press ? TryCloseSaver() : SpendMoveAllowance();
+  return true;
 }

@@ -11,6 +11,7 @@
 #include <base/Bitmap24.h>
 #include "effects/FxImage.h"
 #include "engine/BackBuffer.h"
+#include "engine/MonitorCovers.h"
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
 #include "ui/Label.h"
@@ -51,6 +52,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
 
   void Paint();
   bool OverLabel(LPARAM lParam) const;
+  bool SaverInput(UINT message, WPARAM wParam, bool overLabel);
   TransitionInput InputDuringTransition(const MSG& msg);
   void SetColor(COLORREF color);
   void StartTimer(UINT intervalMs);
@@ -65,6 +67,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::unique_ptr<Label> globalCaptionLabel_;
   std::unique_ptr<Label> localCaptionLabel_;
   std::unique_ptr<BackBuffer> backBuffer_;  // the show without its captions
+  std::unique_ptr<MonitorCovers> monitorCovers_;  // the other monitors
   Bitmap24 mainImageEn_;  // the latest decoded picture
 
   std::wstring engineDirectory_;

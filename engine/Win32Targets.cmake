@@ -6,6 +6,7 @@ add_executable(PicShow WIN32
   PicConf.cpp
   PicMain.cpp
   BackBuffer.cpp
+  MonitorCovers.cpp
   PicPreview.cpp
   SystemLibrary_win.cpp
   ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp

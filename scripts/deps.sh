@@ -6,7 +6,7 @@ want=${1:-all}
 
 native=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libjpeg-dev libpng-dev)
 cross=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix nasm dpkg-dev)
-wine=(wine64 xvfb x11-utils xdotool imagemagick fonts-nanum python3)
+wine=(wine64 xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-nanum python3)
 demo=(mate-backgrounds)
 
 pkgs=()

@@ -1,11 +1,13 @@
 """What the running show looks like on today's desktops: captions that stay clean while a
-transition plays."""
+transition plays, and every monitor covered."""
 import os
+import subprocess
 import time
 import unittest
 
-from harness import (SCREEN_H, SCREEN_W, Session, Shot, close, flat_jpeg, install_saver, nearest,
-                     save_shot, settled_screen, settings_text, start_saver, stop_saver)
+from harness import (SCREEN_H, SCREEN_W, WINE, WINESERVER, Session, Shot, _free_display, close,
+                     flat_jpeg, install_saver, nearest, save_shot, settled_screen, settings_text,
+                     start_saver, stop_saver)
 
 BLACK, WHITE, RED, BLUE = (0, 0, 0), (255, 255, 255), (255, 0, 0), (0, 0, 255)
 STRIP = 16  # the caption strips at 96 DPI: 13-pixel text
@@ -95,6 +97,96 @@ class CaptionsDuringTransitionTest(unittest.TestCase):
             # The unchanged top caption is whole at every moment.
             self.assertEqual(text_box(shot, 0, 0, SCREEN_W, STRIP), top_caption)
 
+
+class TwoMonitorSession(Session):
+    """Two monitors side by side: (0, 0)-(1024, 768), the primary, and (1024, 0)-(1824, 600).
+    Xvfb's own heads all start at (0, 0) and Wine reads monitors through XRandR first, so the
+    monitors come from an Xephyr with two screens and Xinerama inside a large Xvfb, and Wine is
+    told to use Xinerama."""
+
+    def __init__(self):
+        super().__init__(2048, 1024)
+
+    def start(self):
+        super().start()
+        self.reg_add(r"HKCU\Software\Wine\X11 Driver", "UseXRandR", "REG_SZ", "N")
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
+        n = _free_display()
+        xephyr = subprocess.Popen(
+            ["Xephyr", f":{n}", "-screen", "1024x768", "-screen", "800x600", "+xinerama",
+             "-nolisten", "tcp"], env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(xephyr)
+        for _ in range(200):
+            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                break
+            time.sleep(0.05)
+        self.display = f":{n}"
+        self.env["DISPLAY"] = self.display
+        self.width, self.height = 1824, 768
+        subprocess.run([WINE, "cmd", "/c", "exit"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+        return self
+
+
+NAVY = (0, 0, 128)
+PRIMARY_BACKGROUND = (100, 400)
+SECOND = (1400, 300)  # on the second monitor
+
+
+class EveryMonitorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.s = TwoMonitorSession().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def start(self, name):
+        red = flat_jpeg(self.s.tmp, "red.jpg", RED, 333, 201)
+        path = install_saver(self.s, name, [red], "--size", "1", "--wait", "0", "--transition",
+                             "1", "--background", "clNavy")
+        proc, wid = start_saver(self.s, path)
+        self.assertIsNotNone(wid)
+        self.addCleanup(stop_saver, self.s, proc, wid)
+        shot = settled_screen(self.s, lambda sh: close(sh.px(512, 384), RED, 40)
+                              and close(sh.px(*SECOND), NAVY, 40), timeout=30)
+        return proc, shot
+
+    def test_second_monitor_is_covered_and_the_picture_stays_on_the_primary(self):
+        proc, shot = self.start("Covered.scr")
+        save_shot(self.s, shot, "saver-two-monitors.png")
+        # 333 x 201 centred on the primary monitor's 1024 x 768, as on one monitor.
+        self.assertEqual(shot.bbox(RED), (346, 284, 333, 201))
+        self.assertTrue(close(shot.mean(0, STRIP, 340, 700, step=4), NAVY, 8))
+        self.assertTrue(close(shot.mean(1024, 0, 800, 600, step=4), NAVY, 8))
+
+    def test_click_on_the_second_monitor_ends_the_saver(self):
+        self.s.mousemove(*SECOND)
+        proc, _ = self.start("ClickSecond.scr")
+        self.s.click(SECOND[0] + 5, SECOND[1] + 5)
+        self.assertEqual(self.s.wait_exit(proc), 0)
+
+    def test_movements_on_both_monitors_spend_one_allowance(self):
+        # Three movements on the primary monitor, then movements on the second one until the
+        # saver ends. The window there has no allowance of its own: the one allowance of six
+        # (Wine's own movement when the window appears may spend one of it) runs out at the
+        # third to fifth movement there, where an allowance of its own would last seven.
+        self.s.mousemove(*PRIMARY_BACKGROUND)
+        proc, _ = self.start("MovesBoth.scr")
+        for n in range(1, 4):
+            self.s.mousemove(PRIMARY_BACKGROUND[0] + 7 * n, PRIMARY_BACKGROUND[1] + 5 * n)
+        self.assertIsNone(self.s.wait_exit(proc, 2.0))
+        closed_at = None
+        for n in range(1, 8):
+            self.s.mousemove(SECOND[0] + 7 * n, SECOND[1] + 5 * n)
+            if self.s.wait_exit(proc, 3.0) is not None:
+                closed_at = n
+                break
+        self.assertIsNotNone(closed_at, "movements on the second monitor never ended the saver")
+        self.assertLessEqual(closed_at, 5)
+        self.assertEqual(proc.returncode, 0)
 
 if __name__ == "__main__":
     unittest.main()
