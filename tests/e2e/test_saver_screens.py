@@ -5,9 +5,9 @@ import subprocess
 import time
 import unittest
 
-from harness import (SCREEN_H, SCREEN_W, WINE, WINESERVER, Session, Shot, _free_display, close,
+from harness import (SCREEN_H, SCREEN_W, WINE, WINESERVER, Session, Shot, close,
                      flat_jpeg, install_saver, nearest, save_shot, settled_screen, settings_text,
-                     start_saver, stop_saver)
+                     start_saver, start_x_server, stop_saver)
 
 BLACK, WHITE, RED, BLUE = (0, 0, 0), (255, 255, 255), (255, 0, 0), (0, 0, 255)
 STRIP = 16  # the caption strips at 96 DPI: 13-pixel text
@@ -98,6 +98,13 @@ class CaptionsDuringTransitionTest(unittest.TestCase):
             self.assertEqual(text_box(shot, 0, 0, SCREEN_W, STRIP), top_caption)
 
 
+def restart_wine(session):
+    """Stops the session's Wine server (and the programs of its prefix), so that the next
+    program starts a new one that reads the changed settings."""
+    subprocess.run([WINESERVER, "-k"], env=session.env, timeout=60)
+    subprocess.run([WINESERVER, "-w"], env=session.env, timeout=60)
+
+
 class TwoMonitorSession(Session):
     """Two monitors side by side: (0, 0)-(1024, 768), the primary, and (1024, 0)-(1824, 600).
     Xvfb's own heads all start at (0, 0) and Wine reads monitors through XRandR first, so the
@@ -109,18 +116,19 @@ class TwoMonitorSession(Session):
 
     def start(self):
         super().start()
+        try:
+            return self._two_monitors()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _two_monitors(self):
         self.reg_add(r"HKCU\Software\Wine\X11 Driver", "UseXRandR", "REG_SZ", "N")
-        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
-        n = _free_display()
-        xephyr = subprocess.Popen(
-            ["Xephyr", f":{n}", "-screen", "1024x768", "-screen", "800x600", "+xinerama",
-             "-nolisten", "tcp"], env=self.env, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True)
+        restart_wine(self)
+        xephyr, n = start_x_server(lambda n: [
+            "Xephyr", f":{n}", "-screen", "1024x768", "-screen", "800x600", "+xinerama",
+            "-nolisten", "tcp"], env=self.env)
         self.procs.append(xephyr)
-        for _ in range(200):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
         self.display = f":{n}"
         self.env["DISPLAY"] = self.display
         self.width, self.height = 1824, 768
