@@ -16,6 +16,7 @@
 namespace {
 
 constexpr UINT_PTR kMainTimerId = 1;
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr UINT kFirstTickMs = 1000;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
@@ -79,6 +80,26 @@ bool KeyMessageTriesToClose(UINT message, WPARAM key) {
          KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(key), GetKeyState(VK_CONTROL) < 0);
 }
 
+// The captions' font: 13-pixel text at 96 DPI, scaled to the screen's DPI.
+GdiFont CaptionFont(UINT dpi) {
+  return GdiFont(L"MS Sans Serif", -MulDiv(13, static_cast<int>(dpi), 96), DEFAULT_CHARSET);
+}
+
+// The DPI of the monitor that shows the window; the system's where Windows cannot tell per
+// monitor (before Windows 10).
+UINT WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpi) {
+    if (UINT dpi = getDpi(window)) return dpi;
+  }
+  HDC dc = GetDC(window);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(window, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 std::wstring UserTemporaryDirectory() {
   wchar_t buffer[MAX_PATH + 1] = {};
   DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
@@ -92,7 +113,7 @@ TPicMainForm::TPicMainForm()
     : screenWidth_(GetSystemMetrics(SM_CXSCREEN)),
       screenHeight_(GetSystemMetrics(SM_CYSCREEN)),
       background_(CreateSolidBrush(RGB(0, 0, 0))),
-      captionFont_(L"MS Sans Serif", -13, DEFAULT_CHARSET) {
+      captionFont_(CaptionFont(96)) {
   Create(L"TPicMainForm", L"PicMainForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
          screenWidth_, screenHeight_, nullptr, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
   app::SetMainWindow(Handle());
@@ -100,8 +121,7 @@ TPicMainForm::TPicMainForm()
   mainImage_ = std::make_unique<TFxImage>(Handle());
   globalCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Top);
   localCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Bottom);
-  globalCaptionLabel_->Layout(captionFont_.Get());
-  localCaptionLabel_->Layout(captionFont_.Get());
+  SetCaptionDpi(WindowDpi(Handle()));
   COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
   globalCaptionLabel_->SetColor(windowText);
   localCaptionLabel_->SetColor(windowText);
@@ -201,6 +221,14 @@ void TPicMainForm::SetColor(COLORREF color) {
   background_.Reset(CreateSolidBrush(color));
   InvalidateRect(Handle(), nullptr, FALSE);
   monitorCovers_->Invalidate();
+}
+
+// Caption text and strips follow the DPI; the pictures keep their placement in pixels.
+void TPicMainForm::SetCaptionDpi(UINT dpi) {
+  captionFont_ = CaptionFont(dpi);
+  globalCaptionLabel_->Layout(captionFont_.Get());
+  localCaptionLabel_->Layout(captionFont_.Get());
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TPicMainForm::StartTimer(UINT intervalMs) {
@@ -376,6 +404,10 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSCOMMAND:
       if (wParam == SC_SCREENSAVE) return 1;
       break;
+    case kDpiChanged:
+      // The window keeps covering its monitor; only the captions change size.
+      SetCaptionDpi(LOWORD(wParam));
+      return 0;
     case WM_CLOSE:
       if (closing_) return 0;
       closing_ = true;

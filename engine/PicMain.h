@@ -55,6 +55,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   bool SaverInput(UINT message, WPARAM wParam, bool overLabel);
   TransitionInput InputDuringTransition(const MSG& msg);
   void SetColor(COLORREF color);
+  void SetCaptionDpi(UINT dpi);
   void StartTimer(UINT intervalMs);
   std::wstring CreateTemporaryFile(const wchar_t* name, const std::vector<uint8_t>& bytes);
 

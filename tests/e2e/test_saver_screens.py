@@ -1,5 +1,5 @@
 """What the running show looks like on today's desktops: captions that stay clean while a
-transition plays, and every monitor covered."""
+transition plays, every monitor covered, and captions scaled to the screen's DPI."""
 import os
 import subprocess
 import time
@@ -195,6 +195,63 @@ class EveryMonitorTest(unittest.TestCase):
         self.assertIsNotNone(closed_at, "movements on the second monitor never ended the saver")
         self.assertLessEqual(closed_at, 5)
         self.assertEqual(proc.returncode, 0)
+
+class HighDpiSession(Session):
+    """A screen of 192 DPI (LogPixels), which Wine reads when its server starts."""
+
+    def start(self):
+        super().start()
+        try:
+            self.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", 192)
+            restart_wine(self)
+            subprocess.run([WINE, "cmd", "/c", "exit"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=120)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+
+class HighDpiTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.s = HighDpiSession().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def test_caption_strips_double_at_192_dpi_and_stay_centred(self):
+        red = flat_jpeg(self.s.tmp, "red.jpg", RED, 300, 200)
+        path = install_saver(self.s, "HighDpi.scr", [red], "--size", "1", "--wait", "0",
+                             "--transition", "1", "--caption", "Summer Holiday 2024",
+                             "--local-caption", "Picture {n}")
+        self.s.mousemove(100, 400)
+        proc, wid = start_saver(self.s, path)
+        self.assertIsNotNone(wid)
+        self.addCleanup(stop_saver, self.s, proc, wid)
+        shot = settled_screen(self.s, lambda sh: close(sh.px(SCREEN_W // 2, SCREEN_H // 2), RED, 40))
+        save_shot(self.s, shot, "saver-captions-192dpi.png")
+        # The picture keeps its pixel size: 300 x 200 centred.
+        self.assertEqual(shot.bbox(RED), (362, 284, 300, 200))
+        # 26-pixel text, twice the 13 pixels of 96 DPI, centred in strips of twice the height.
+        for y in (0, SCREEN_H - 2 * STRIP):
+            box = text_box(shot, 0, y, SCREEN_W, 2 * STRIP)
+            self.assertIsNotNone(box)
+            left, top, right, bottom = box
+            self.assertGreaterEqual(bottom - top + 1, 18, box)
+            self.assertLess(abs((left + right) / 2 - SCREEN_W / 2), 20, box)
+        self.assertEqual(shot.count(0, 2 * STRIP, SCREEN_W, SCREEN_H - 4 * STRIP, bright), 0)
+        # Mouse input over the strips takes no effect: clicks and movements just below the
+        # height of a 96-DPI strip are still over the caption.
+        for x, y in [(200, STRIP + 8), (800, SCREEN_H - STRIP - 8)]:
+            self.s.click(x, y, 1)
+        for n in range(8):
+            self.s.mousemove(300 + 11 * n, STRIP + 8 + n % 2)
+        self.assertIsNone(self.s.wait_exit(proc, 1.5))
+        # A click below the strip, over the background, ends it.
+        self.s.click(100, 400)
+        self.assertIsNotNone(self.s.wait_exit(proc))
 
 if __name__ == "__main__":
     unittest.main()
