@@ -5,6 +5,8 @@ add_executable(PicShow WIN32
   PicShowMain.cpp
   PicConf.cpp
   PicMain.cpp
+  BackBuffer.cpp
+  MonitorCovers.cpp
   PicPreview.cpp
   SystemLibrary_win.cpp
   ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp

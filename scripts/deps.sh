@@ -7,7 +7,7 @@ want=${1:-all}
 native=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libjpeg-dev libpng-dev
         libturbojpeg0-dev libexif-dev libstb-dev)
 cross=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix nasm dpkg-dev)
-wine=(wine64 xvfb x11-utils xdotool imagemagick fonts-nanum python3 openbox)
+wine=(wine64 xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-nanum python3 openbox)
 demo=(mate-backgrounds)
 
 pkgs=()

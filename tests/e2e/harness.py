@@ -26,6 +26,34 @@ def _free_display():
     raise RuntimeError("no free X display")
 
 
+def _owns_display(proc, n):
+    """Whether the X server proc holds display n: its pid is in the display's lock file."""
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            return int(f.read().strip() or 0) == proc.pid
+    except (OSError, ValueError):
+        return False
+
+
+def start_x_server(command, env=None):
+    """Starts an X server (command(n) gives its arguments for display n) on a free display and
+    returns (process, n). Other test runs on the machine pick displays too: a server that finds
+    its display taken ends at once, and the next free display is tried."""
+    for _ in range(20):
+        n = _free_display()
+        proc = subprocess.Popen(command(n), env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        end = time.time() + 30
+        while time.time() < end and proc.poll() is None:
+            if os.path.exists(f"/tmp/.X11-unix/X{n}") and _owns_display(proc, n):
+                return proc, n
+            time.sleep(0.05)
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+    raise RuntimeError("could not start an X server")
+
+
 class Session:
     """One Xvfb server and one Wine prefix (a copy of the cached one) for a group of tests."""
 
@@ -42,15 +70,9 @@ class Session:
 
     # ---- life cycle -------------------------------------------------------------------------
     def start(self):
-        n = _free_display()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb, n = start_x_server(lambda n: [
+            "Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"])
         self.display = f":{n}"
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
         if self.window_manager:
             self.procs.append(subprocess.Popen(
                 ["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
