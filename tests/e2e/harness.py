@@ -50,7 +50,9 @@ class Session:
             time.sleep(0.05)
         ensure_prefix()
         self.prefix = os.path.join(self.tmp, "prefix")
-        subprocess.run(["cp", "-a", PREFIX_TEMPLATE, self.prefix], check=True)
+        # The cached prefix may be a symbolic link (worktrees share one); copy what it points to,
+        # or every session would run in, and write to, that one shared prefix and wineserver.
+        subprocess.run(["cp", "-a", os.path.realpath(PREFIX_TEMPLATE), self.prefix], check=True)
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=self.prefix, WINEARCH="win64",
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         # Start the wineserver first so that the programs' start-up time stays small and even.
