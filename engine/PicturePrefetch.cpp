@@ -36,16 +36,17 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
 
 PicturePrefetch::PicturePrefetch(std::unique_ptr<ByteSource> source, PictureStreamExtent stream,
                                  ShowLayout show)
-    : source_(std::move(source)), stream_(stream), show_(std::move(show)),
-      worker_([this] { Run(); }) {}
+    : source_(std::move(source)), stream_(stream), show_(std::move(show)) {
+  worker_.Start([this] { Run(); });
+}
 
 PicturePrefetch::~PicturePrefetch() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    WorkerThread::Locked lock(worker_);
     stop_ = true;
   }
-  changed_.notify_all();
-  worker_.join();
+  worker_.NotifyAll();
+  worker_.Join();
 }
 
 void PicturePrefetch::RestartAt(PictureCursor at) {
@@ -53,31 +54,31 @@ void PicturePrefetch::RestartAt(PictureCursor at) {
   next_ = at;
   ++generation_;
   halted_ = false;
-  changed_.notify_all();
+  worker_.NotifyAll();
 }
 
 PreparedPicture PicturePrefetch::Take(PictureCursor at) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  WorkerThread::Locked lock(worker_);
   const bool expected = ready_.empty() ? !halted_ && SameCursor(next_, at)
                                        : SameCursor(ready_.front().at, at);
   if (!expected) RestartAt(at);
-  changed_.wait(lock, [this] { return !ready_.empty(); });
+  while (ready_.empty()) worker_.Wait();
   PreparedPicture picture = std::move(ready_.front());
   ready_.pop_front();
-  changed_.notify_all();
+  worker_.NotifyAll();
   return picture;
 }
 
 void PicturePrefetch::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  WorkerThread::Locked lock(worker_);
   while (!stop_) {
     if (halted_ || ready_.size() >= kAhead) {
-      changed_.wait(lock);
+      worker_.Wait();
       continue;
     }
     const PictureCursor at = next_;
     const unsigned generation = generation_;
-    lock.unlock();
+    worker_.Unlock();
     PreparedPicture picture = PreparePicture(*source_, stream_, show_, at);
     // The next picture as the tick's cursor will reach it; a failure, or a position that does
     // not fit, ends the preparing (the tick stops the show there).
@@ -90,11 +91,11 @@ void PicturePrefetch::Run() {
         more = false;
       }
     }
-    lock.lock();
+    worker_.Lock();
     if (generation != generation_) continue;
     ready_.push_back(std::move(picture));
     next_ = after;
     halted_ = !more;
-    changed_.notify_all();
+    worker_.NotifyAll();
   }
 }

@@ -4,14 +4,11 @@
 // picture, brings it to the screen size, so that the tick only places and shows it. Whatever
 // fails on the way (a record reaching past the stream, a picture that does not decode) is kept
 // and raised by the tick that shows that picture, as if the tick had met it itself.
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <base/Bitmap24.h>
@@ -19,6 +16,7 @@
 #include <package/ScreensaverPackage.h>
 
 #include "engine/SlideshowStep.h"
+#include "engine/WorkerThread.h"
 
 // What preparing a picture needs to know of the show.
 struct ShowLayout {
@@ -68,12 +66,10 @@ class PicturePrefetch {
   const PictureStreamExtent stream_;
   const ShowLayout show_;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
   std::deque<PreparedPicture> ready_;
   PictureCursor next_;       // the picture being prepared, or to be prepared next
   unsigned generation_ = 0;  // counts restarts: a picture from before one is dropped
   bool halted_ = false;      // nothing follows the last picture prepared (it failed)
   bool stop_ = false;
-  std::thread worker_;
+  WorkerThread worker_;  // its lock guards the members above; destroyed (joined) first
 };

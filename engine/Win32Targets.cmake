@@ -6,6 +6,7 @@ add_executable(PicShow WIN32
   PicConf.cpp
   PicMain.cpp
   PicPreview.cpp
+  SharedFileSource_win.cpp
   SystemLibrary_win.cpp
   ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp
   PicShow.rc
@@ -20,3 +21,9 @@ if(TARGET picshow_effects)
 endif()
 # Must equal the package offset the readers seek to.
 picshow_windows_program(PicShow 526336)
+
+# Benchmark of bringing a photo to the screen size, before and after scaled decoding (run under
+# Wine by scripts/bench.sh); not part of the deliverables.
+add_executable(picture_bench PictureBench_win.cpp)
+target_link_options(picture_bench PRIVATE -static -municode)
+target_link_libraries(picture_bench PRIVATE picshow_package gdi32)

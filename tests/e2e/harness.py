@@ -26,6 +26,15 @@ def _free_display():
     raise RuntimeError("no free X display")
 
 
+def _lock_owner(n):
+    """The pid written in display n's lock file, or None."""
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
 class Session:
     """One Xvfb server and one Wine prefix (a copy of the cached one) for a group of tests."""
 
@@ -39,15 +48,26 @@ class Session:
 
     # ---- life cycle -------------------------------------------------------------------------
     def start(self):
-        n = _free_display()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.display = f":{n}"
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        # Sessions of other test runs may pick the same free number at the same moment; the one
+        # whose Xvfb did not get the display's lock file tries the next number, so that no two
+        # sessions ever share a display (and each other's input).
+        for _ in range(20):
+            n = _free_display()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.display = f":{n}"
+            for _ in range(200):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}") or self.xvfb.poll() is not None:
+                    break
+                time.sleep(0.05)
+            if self.xvfb.poll() is None and _lock_owner(n) == self.xvfb.pid:
                 break
-            time.sleep(0.05)
+            if self.xvfb.poll() is None:
+                self.xvfb.terminate()
+            self.xvfb.wait()
+        else:
+            raise RuntimeError("could not start Xvfb on a display of its own")
         ensure_prefix()
         self.prefix = os.path.join(self.tmp, "prefix")
         subprocess.run(["cp", "-a", PREFIX_TEMPLATE, self.prefix], check=True)
