@@ -53,8 +53,15 @@ class SaverBigTest(unittest.TestCase):
     def colour_shown(self, colour, timeout=30):
         """Waits until a corner area of the screen (clear of the captions and of a message box)
         shows colour; returns whether it did."""
-        return wait_until(lambda: close(Shot.grab(self.s, 60, 60, 40, 40).mean(0, 0, 40, 40),
-                                        colour, 30), timeout, interval=0.2)
+        seen = []
+
+        def shows():
+            seen.append(Shot.grab(self.s, 60, 60, 40, 40).mean(0, 0, 40, 40))
+            return close(seen[-1], colour, 30)
+        if wait_until(shows, timeout, interval=0.2):
+            return True
+        print(f"\nwanted {colour}, saw {sorted(set(seen))}")
+        return False
 
     def test_a_300_mb_package_plays_without_being_held_in_memory(self):
         # Photos of 3000 x 2000 repeated to about 300 MB, stretched over the screen; the file is
