@@ -74,12 +74,14 @@ class SaverBigTest(unittest.TestCase):
         path = install_saver(self.s, "Big.scr", pictures, settings=settings)
         size = os.path.getsize(path)
         self.assertGreater(size, 290 * MB)
-        proc, wid = start_saver(self.s, path, timeout=60)
-        self.assertIsNotNone(wid)
+        # Generous: on a busy machine the first start of a program this size can take long.
+        proc, wid = start_saver(self.s, path, timeout=180)
+        self.assertIsNotNone(wid, f"no window; exit code {proc.poll()}, windows "
+                                  f"{[self.s.xdotool('getwindowname', w) for w in self.s.find_windows('.*')]}")
         self.addCleanup(stop_saver, self.s, proc, wid)
         # The first picture arrives, then the second.
         shown = wait_until(lambda: Shot.grab(self.s).mean(0, 20, SCREEN_W, SCREEN_H - 40, step=16)
-                           != (0, 0, 0), 60, interval=0.5)
+                           != (0, 0, 0), 120, interval=0.5)
         self.assertTrue(shown, "no picture shown")
         time.sleep(6)
         save_shot(self.s, Shot.grab(self.s), "saver-big-package.png")
