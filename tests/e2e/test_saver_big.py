@@ -76,8 +76,9 @@ class SaverBigTest(unittest.TestCase):
         self.assertGreater(size, 290 * MB)
         # Generous: on a busy machine the first start of a program this size can take long.
         proc, wid = start_saver(self.s, path, timeout=180)
-        self.assertIsNotNone(wid, f"no window; exit code {proc.poll()}, windows "
-                                  f"{[self.s.xdotool('getwindowname', w) for w in self.s.find_windows('.*')]}")
+        if wid is None:
+            names = [self.s.xdotool("getwindowname", str(w)) for w in self.s.find_windows(".*")]
+            self.fail(f"no saver window; exit code {proc.poll()}, windows {names}")
         self.addCleanup(stop_saver, self.s, proc, wid)
         # The first picture arrives, then the second.
         shown = wait_until(lambda: Shot.grab(self.s).mean(0, 20, SCREEN_W, SCREEN_H - 40, step=16)
