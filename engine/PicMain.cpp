@@ -8,6 +8,7 @@
 #include <package/Settings.h>
 
 #include "base/AppError.h"
+#include "engine/SharedFileSource_win.h"
 #include "engine/SystemLibrary.h"
 #include "engine/SystemLibrary_win.h"
 #include "ui/Application.h"
@@ -210,10 +211,15 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
   playList_ = BuildPlayList(ini, count_);
 }
 
+// Finds where the picture records lie and starts preparing the first picture, during the first
+// second's wait. Each record is read from the file only when its picture is prepared, so memory
+// and start-up do not grow with the size of the show.
 void TPicMainForm::LoadPictureStream() {
-  FileByteSource engine(ProgramPath());
-  pictureStream_ = ReadPictureStream(engine);
+  auto engine = std::make_unique<SharedFileSource>(ProgramPath());
+  const PictureStreamExtent stream = LocatePictureStream(*engine);
   cursor_ = PictureCursor{};
+  prefetch_ = std::make_unique<PicturePrefetch>(
+      std::move(engine), stream, ShowLayout{playList_, count_, screenWidth_, screenHeight_});
 }
 
 void TPicMainForm::SetColor(COLORREF color) {
@@ -244,8 +250,11 @@ void TPicMainForm::MainTimerTimer() {
     sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
   }
 
-  PictureRecordSpan record = PictureRecordAt(pictureStream_.data(), pictureStream_.size(), cursor_.offset);
-  mainImageEn_ = ReadPictureRecord(record.body, record.size);
+  // Read, decoded and, when stretched, brought to the screen size by the worker beforehand; what
+  // failed there fails here, at this picture's tick.
+  PreparedPicture picture = prefetch_->Take(cursor_);
+  if (picture.failure) std::rethrow_exception(picture.failure);
+  mainImageEn_ = std::move(picture.bitmap);
 
   const std::string& entry = PlayListEntryAt(playList_, cursor_.index);
   SlideshowStep step = PlanSlideshowStep(entry, mainImageEn_.width, mainImageEn_.height,
@@ -254,23 +263,10 @@ void TPicMainForm::MainTimerTimer() {
   mainImage_->SetEffect(step.effect);
   localCaptionLabel_->SetText(step.showLocalCaption ? AnsiToWide(step.localCaption) : std::wstring());
   mainImage_->SetBoxWidth(step.boxWidth);
-  if (!step.stretch) {
-    mainImage_->SetPicture(mainImageEn_);
-  } else {
-    mainImage_->ClearPicture();
-    HDC canvas = mainImage_->DrawingCanvas();
-    BITMAPINFO info = TopDownDib24(mainImageEn_.width, mainImageEn_.height);
-    // The whole picture onto the whole control. Halftone: the DC's default mode (black on white)
-    // ANDs together the pixels it drops, which shows as dark, false-coloured contour lines on any
-    // photo larger than the screen.
-    SetStretchBltMode(canvas, HALFTONE);
-    SetBrushOrgEx(canvas, 0, 0, nullptr);
-    StretchDIBits(canvas, 0, 0, step.width, step.height, 0, 0, mainImageEn_.width,
-                  mainImageEn_.height, mainImageEn_.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    mainImage_->PictureDrawn();
-  }
+  // A stretched picture already has the control's size, the screen's.
+  mainImage_->SetPicture(mainImageEn_);
 
-  cursor_ = AdvancePictureCursor(cursor_, count_, static_cast<uint32_t>(record.size));
+  cursor_ = AdvancePictureCursor(cursor_, count_, picture.recordLength);
   StartTimer(step.intervalMs);
 }
 
@@ -384,9 +380,8 @@ void TPicMainForm::FormClose() {
 }
 
 void TPicMainForm::FormDestroy() {
+  prefetch_.reset();  // stops and joins the worker first
   playList_.clear();
-  pictureStream_.clear();
-  pictureStream_.shrink_to_fit();
 }
 
 // ---- messages -------------------------------------------------------------------------------

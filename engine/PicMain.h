@@ -12,6 +12,7 @@
 #include "effects/FxImage.h"
 #include "engine/BackBuffer.h"
 #include "engine/MonitorCovers.h"
+#include "engine/PicturePrefetch.h"
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
 #include "ui/Label.h"
@@ -77,7 +78,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::wstring soundPath_;           // what is played: set when the settings name a sound
   std::vector<std::string> playList_;
   int16_t count_ = 0;
-  std::vector<uint8_t> pictureStream_;
+  std::unique_ptr<PicturePrefetch> prefetch_;  // reads and decodes the pictures ahead
   PictureCursor cursor_;
   SaverLeave leave_{*this};
   bool cursorHidden_ = false;

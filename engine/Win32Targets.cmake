@@ -8,6 +8,7 @@ add_executable(PicShow WIN32
   BackBuffer.cpp
   MonitorCovers.cpp
   PicPreview.cpp
+  SharedFileSource_win.cpp
   SystemLibrary_win.cpp
   ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp
   PicShow.rc
@@ -34,3 +35,9 @@ add_executable(PreviewProbe WIN32
 target_include_directories(PreviewProbe PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures)
 target_link_libraries(PreviewProbe PRIVATE picshow_engine_core picshow_ui picshow_package)
 picshow_windows_program(PreviewProbe 526336)
+
+# Benchmark of bringing a photo to the screen size, before and after scaled decoding (run under
+# Wine by scripts/bench.sh); not part of the deliverables.
+add_executable(picture_bench PictureBench_win.cpp)
+target_link_options(picture_bench PRIVATE -static -municode)
+target_link_libraries(picture_bench PRIVATE picshow_package gdi32)

@@ -1,6 +1,7 @@
 #include <package/JpegDecoder.h>
 
 #include <base/AppError.h>
+#include <package/PictureScaling.h>
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
@@ -33,6 +34,8 @@ struct Decoder {
   jpeg_progress_mgr progress;
   bool cmyk;            // output is CMYK, converted to BGR here
   bool invertedCmyk;    // Adobe files store CMYK inverted
+  JDIMENSION outputWidth;   // the picture's size after DCT scaling
+  JDIMENSION outputHeight;
 };
 
 void JumpOut(j_common_ptr info) {
@@ -135,7 +138,7 @@ bool DecodeRows(Decoder& d, uint8_t* pixels, size_t stride, uint8_t* cmykRows) {
   if (setjmp(d.error.jump)) return false;
 
   jpeg_start_decompress(&d.info);
-  if (d.info.output_width != d.info.image_width || d.info.output_height != d.info.image_height ||
+  if (d.info.output_width != d.outputWidth || d.info.output_height != d.outputHeight ||
       d.info.output_components != (d.cmyk ? 4 : 3)) {
     return false;
   }
@@ -171,7 +174,7 @@ struct DecoderCleanup {
 
 }  // namespace
 
-Bitmap24 DecodeJpeg(const uint8_t* data, size_t size) {
+Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeight) {
   Decoder d{};  // zeroed, so destroying it is safe even when creation failed
   DecoderCleanup cleanup{d};
 
@@ -184,11 +187,21 @@ Bitmap24 DecodeJpeg(const uint8_t* data, size_t size) {
     throw AppError(UnrecognizedJpegStream);
   }
 
-  Bitmap24 bitmap(static_cast<int>(width), static_cast<int>(height));
+  // Reduced while decoding, never below the size asked for.
+  const int eighths = ChooseDctScale(static_cast<int>(width), static_cast<int>(height), fitWidth, fitHeight);
+  d.info.scale_num = static_cast<unsigned int>(eighths);
+  d.info.scale_denom = DctScaleDenominator;
+  d.outputWidth = static_cast<JDIMENSION>(DctScaledSize(static_cast<int>(width), eighths));
+  d.outputHeight = static_cast<JDIMENSION>(DctScaledSize(static_cast<int>(height), eighths));
+
+  // Every row is written by the decoder, so the buffer is not zero-filled first.
+  Bitmap24 bitmap;
+  bitmap.ResizeForOverwrite(static_cast<int>(d.outputWidth), static_cast<int>(d.outputHeight));
   std::vector<uint8_t> cmykRows;
-  if (d.cmyk) cmykRows.resize(static_cast<size_t>(width) * 4 * RowsPerRead);
+  if (d.cmyk) cmykRows.resize(static_cast<size_t>(d.outputWidth) * 4 * RowsPerRead);
   if (!DecodeRows(d, bitmap.pixels.data(), bitmap.stride, cmykRows.data())) {
     throw AppError(UnrecognizedJpegStream);
   }
+  bitmap.ClearRowPadding();
   return bitmap;
 }

@@ -17,4 +17,6 @@ inline constexpr uint64_t MaxJpegPixels = 100'000'000;
 // keep the decoder busy for a very long time.
 inline constexpr int MaxJpegScans = 500;
 
-Bitmap24 DecodeJpeg(const uint8_t* data, size_t size);
+// Decodes at full size, or, given a size to fit, reduced by the smallest DCT scale (n/8) that
+// keeps the picture at least fitWidth x fitHeight (full size for a picture smaller than that).
+Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth = 0, int fitHeight = 0);

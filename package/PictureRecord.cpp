@@ -21,10 +21,10 @@ bool HasJfifRecordHeader(const uint8_t* body, size_t size) {
   return size >= 5 && std::memcmp(body, "JFIF", 5) == 0;
 }
 
-Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size) {
-  if (!HasJfifRecordHeader(body, size)) return DecodeJpeg(body, size);
+Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth, int fitHeight) {
+  if (!HasJfifRecordHeader(body, size)) return DecodeJpeg(body, size, fitWidth, fitHeight);
   if (size < PictureRecordHeaderSize) throw AppError(UnrecognizedJpegStream);
   uint32_t jpegLength = LoadU32(body + 8);
   if (jpegLength > size - PictureRecordHeaderSize) throw AppError(UnrecognizedJpegStream);
-  return DecodeJpeg(body + PictureRecordHeaderSize, jpegLength);
+  return DecodeJpeg(body + PictureRecordHeaderSize, jpegLength, fitWidth, fitHeight);
 }

@@ -25,5 +25,6 @@ bool HasJfifRecordHeader(const uint8_t* body, size_t size);
 
 // Decodes one record body into a 24-bit bitmap of the JPEG's pixel size. Fails with
 // "unrecognized JPEG stream" when the body holds no JPEG the decoder can read, including a
-// header whose J reaches past the end of the body.
-Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size);
+// header whose J reaches past the end of the body. Given a size to fit, the picture may come out
+// reduced, never below that size (see DecodeJpeg).
+Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth = 0, int fitHeight = 0);

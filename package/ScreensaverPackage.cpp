@@ -38,11 +38,24 @@ std::vector<uint8_t> ReadSound(const ByteSource& source) {
 }
 
 std::vector<uint8_t> ReadPictureStream(const ByteSource& source) {
+  const PictureStreamExtent stream = LocatePictureStream(source);
+  return source.ReadBytesAt(stream.start, stream.size);
+}
+
+PictureStreamExtent LocatePictureStream(const ByteSource& source) {
   uint32_t l1 = PreviewLength(source);
   uint32_t l2 = SettingsLength(source, l1);
   int32_t l3 = SoundLength(source, l1, l2);
   if (l3 < 0) FailStreamRead();
   uint64_t start = At(34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3));
   if (start > source.Size()) FailStreamRead();
-  return source.ReadBytesAt(start, source.Size() - start);
+  return PictureStreamExtent{start, source.Size() - start};
+}
+
+std::vector<uint8_t> ReadPictureRecordAt(const ByteSource& source, const PictureStreamExtent& stream,
+                                         uint64_t offset) {
+  if (offset > stream.size || stream.size - offset < 4) FailStreamRead();
+  const uint32_t length = source.ReadU32At(stream.start + offset);
+  if (stream.size - offset - 4 < length) FailStreamRead();
+  return source.ReadBytesAt(stream.start + offset + 4, length);
 }

@@ -40,3 +40,21 @@ std::vector<uint8_t> ReadSound(const ByteSource& source);
 // the records back into the earlier fields, so it fails with "Stream read error" like any other
 // length that does not fit.
 std::vector<uint8_t> ReadPictureStream(const ByteSource& source);
+
+// Where the picture stream lies in the source: from `start` to the end of the source as it was
+// when the stream was located.
+struct PictureStreamExtent {
+  uint64_t start = 0;
+  uint64_t size = 0;
+};
+
+// Locates the picture stream without reading it, with the same checks and failures as
+// ReadPictureStream.
+PictureStreamExtent LocatePictureStream(const ByteSource& source);
+
+// The body of the record whose length field is at `offset` in the picture stream, read from the
+// source only now. Fails with "Stream read error" exactly where the stream held in memory would:
+// when the length field or the N bytes of body reach past the stream's end (the body's length is
+// checked before anything is allocated), or when the source turns out shorter than it was.
+std::vector<uint8_t> ReadPictureRecordAt(const ByteSource& source, const PictureStreamExtent& stream,
+                                         uint64_t offset);

@@ -5,12 +5,20 @@
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
 #    plain loop issuing the same number of rectangles;
 #  - bench-picpack.sh: picpack fitting 40 photos of 24 megapixels against ImageMagick's convert,
-#    and picpack's peak memory.
+#    and picpack's peak memory;
+#  - show (only when asked, it takes several minutes): the running show under Wine, a reference
+#    engine against dist/PicShow.scr: memory and start-up for a 20 MB and a 1 GB package, the
+#    window's thread at the ticks, and the work per stretched picture (scripts/bench-show.py).
 # Usage: scripts/bench.sh [package|effects|picpack]   (default: all three)
+#        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
 which=${1:-all}
+if [ "$which" = show ]; then
+  shift
+  exec python3 "$root/scripts/bench-show.py" "$@"
+fi
 cmake --build "$root/build/native" -j2 --target package_bench effects_bench >/dev/null
 if [ "$which" = all ] || [ "$which" = package ]; then
   "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -13,7 +13,9 @@ import time
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DIST = os.path.join(ROOT, "dist")
 BUILD = os.path.join(ROOT, "build")
-PREFIX_TEMPLATE = os.path.join(BUILD, "wineprefix")
+# The cached prefix every session copies; PICSHOW_PREFIX_TEMPLATE names another one (made on first
+# use), e.g. to run the tests against a prefix of their own.
+PREFIX_TEMPLATE = os.environ.get("PICSHOW_PREFIX_TEMPLATE") or os.path.join(BUILD, "wineprefix")
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
 SCREEN_W, SCREEN_H = 1024, 768

@@ -169,6 +169,89 @@ TEST(FileByteSourceTest, ReadsAFileWithAUnicodeName) {
   std::filesystem::remove(path);
 }
 
+// A screensaver file on disk, deleted at the end of the test.
+struct TemporaryFile {
+  std::filesystem::path path;
+  explicit TemporaryFile(const std::vector<uint8_t>& bytes)
+      : path(std::filesystem::temp_directory_path() /
+             ("picshow_records_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".scr")) {
+    Write(bytes);
+  }
+  ~TemporaryFile() { std::filesystem::remove(path); }
+  void Write(const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+// Record offsets of the sample: the first at 0, the second behind it.
+std::vector<uint64_t> SampleRecordOffsets(const PackageContents& contents) {
+  return {0, 4 + contents.pictures[0].size() + PictureRecordHeaderSize};
+}
+
+TEST(PictureRecordFileTest, RecordsReadByOffsetFromTheFileEqualTheStreamInMemory) {
+  PackageContents contents = SampleContents();
+  std::vector<uint8_t> file = WriteScreensaverFile(EngineBytes(), contents);
+  TemporaryFile disk(file);
+  FileByteSource source(disk.path);
+  std::vector<uint8_t> stream = ReadPictureStream(source);
+
+  PictureStreamExtent extent = LocatePictureStream(source);
+  EXPECT_EQ(extent.start, LayoutOf(contents).Records());
+  EXPECT_EQ(extent.size, stream.size());
+  for (uint64_t offset : SampleRecordOffsets(contents)) {
+    PictureRecordSpan span = PictureRecordAt(stream.data(), stream.size(), offset);
+    EXPECT_EQ(ReadPictureRecordAt(source, extent, offset),
+              std::vector<uint8_t>(span.body, span.body + span.size));
+  }
+}
+
+// A damage to the second record, found only when that record is read: the first still reads.
+struct RecordDamageCase {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&, size_t secondRecord)> damage;
+  uint64_t offsetDelta;  // read at the second record's offset plus this
+};
+
+const RecordDamageCase RecordDamageCases[] = {
+    {"length past the end", [](auto& f, size_t at) { StoreU32(f, at, 0x7FFFFFF0u); }, 0},
+    {"length one past the end",
+     [](auto& f, size_t at) { StoreU32(f, at, static_cast<uint32_t>(f.size() - at - 4 + 1)); }, 0},
+    {"length negative as a signed number", [](auto& f, size_t at) { StoreU32(f, at, 0xFFFFFFFEu); }, 0},
+    {"file ends inside the body", [](auto& f, size_t at) { f.resize(at + 6); }, 0},
+    {"file ends inside the length field", [](auto& f, size_t at) { f.resize(at + 3); }, 0},
+    {"offset past the end", [](auto&, size_t) {}, 1u << 20},
+};
+
+class RecordDamageTest : public testing::TestWithParam<RecordDamageCase> {};
+
+TEST_P(RecordDamageTest, OnlyTheDamagedRecordFailsWithStreamReadError) {
+  PackageContents contents = SampleContents();
+  std::vector<uint8_t> file = WriteScreensaverFile(EngineBytes(), contents);
+  const std::vector<uint64_t> offsets = SampleRecordOffsets(contents);
+  const size_t records = LayoutOf(contents).Records();
+  GetParam().damage(file, records + offsets[1]);
+  TemporaryFile disk(file);
+  FileByteSource source(disk.path);
+
+  PictureStreamExtent extent = LocatePictureStream(source);
+  EXPECT_EQ(ReadPictureRecordAt(source, extent, 0).size(),
+            contents.pictures[0].size() + PictureRecordHeaderSize);
+  ExpectAppError([&] { ReadPictureRecordAt(source, extent, offsets[1] + GetParam().offsetDelta); },
+                 "Stream read error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordDamageTest, testing::ValuesIn(RecordDamageCases), CaseName());
+
+TEST(PictureRecordFileTest, NegativeSoundLengthFailsWhenTheStreamIsLocated) {
+  PackageContents contents = SampleContents();
+  std::vector<uint8_t> file = WriteScreensaverFile(EngineBytes(), contents);
+  StoreU32(file, LayoutOf(contents).L3Field(), 0xFFFFFFFFu);
+  TemporaryFile disk(file);
+  FileByteSource source(disk.path);
+  ExpectAppError([&] { LocatePictureStream(source); }, "Stream read error");
+}
+
 TEST(FileByteSourceTest, MissingFileFailsWithItsName) {
   auto path = std::filesystem::temp_directory_path() / "picshow_no_such_engine.scr";
   ExpectAppError([&] { FileByteSource source(path); }, "Cannot open file " + path.string());

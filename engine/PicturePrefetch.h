@@ -1,0 +1,75 @@
+#pragma once
+// Pictures prepared ahead of the slideshow's ticks, on a worker thread: while one picture is
+// shown, the worker reads the next record from the engine file, decodes it and, for a stretched
+// picture, brings it to the screen size, so that the tick only places and shows it. Whatever
+// fails on the way (a record reaching past the stream, a picture that does not decode) is kept
+// and raised by the tick that shows that picture, as if the tick had met it itself.
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <base/Bitmap24.h>
+#include <package/ByteSource.h>
+#include <package/ScreensaverPackage.h>
+
+#include "engine/SlideshowStep.h"
+#include "engine/WorkerThread.h"
+
+// What preparing a picture needs to know of the show.
+struct ShowLayout {
+  std::vector<std::string> playList;
+  int16_t count = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+};
+
+// One picture as its tick needs it.
+struct PreparedPicture {
+  PictureCursor at;
+  uint32_t recordLength = 0;  // N of its record
+  bool stretched = false;     // bitmap is already at the screen size
+  Bitmap24 bitmap;
+  std::exception_ptr failure;  // set instead of the rest when reading or decoding failed
+};
+
+// Reads the record at `at`, decodes it and, when its play-list entry stretches it, makes it the
+// screen size (decoded at a reduced DCT scale first when the picture is larger than the screen).
+// A picture without a play-list entry is decoded at full size: its tick fails on the entry.
+// Failures are returned in `failure`, never thrown.
+PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
+                               const ShowLayout& show, PictureCursor at);
+
+class PicturePrefetch {
+ public:
+  // Starts the worker on the first picture (index 0, offset 0).
+  PicturePrefetch(std::unique_ptr<ByteSource> source, PictureStreamExtent stream, ShowLayout show);
+  // Stops the worker and waits for it: nothing it uses is freed before.
+  ~PicturePrefetch();
+  PicturePrefetch(const PicturePrefetch&) = delete;
+  PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+
+  // The picture at `at`, waiting for the worker when it is not ready yet; a picture not
+  // expected there makes the worker start over at `at`. The worker goes on with the next one.
+  PreparedPicture Take(PictureCursor at);
+
+  // Pictures prepared and not yet taken, at most this many.
+  static constexpr size_t kAhead = 1;
+
+ private:
+  void Run();
+  void RestartAt(PictureCursor at);
+
+  const std::unique_ptr<ByteSource> source_;
+  const PictureStreamExtent stream_;
+  const ShowLayout show_;
+
+  std::deque<PreparedPicture> ready_;
+  PictureCursor next_;       // the picture being prepared, or to be prepared next
+  unsigned generation_ = 0;  // counts restarts: a picture from before one is dropped
+  bool halted_ = false;      // nothing follows the last picture prepared (it failed)
+  bool stop_ = false;
+  WorkerThread worker_;  // its lock guards the members above; destroyed (joined) first
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Bringing a picture to the size it is shown at: the JPEG decoder can reduce a picture by 1/8 to
+// 8/8 while decoding (DCT scaling), which is far cheaper than decoding it whole; an area-averaging
+// resampler then makes the exact size.
+#include <base/Bitmap24.h>
+
+#include <cstdint>
+
+// Eighths: the decoder scales a picture by n/8 for n from 1 to 8.
+inline constexpr int DctScaleDenominator = 8;
+
+// The size a picture of `size` pixels has when decoded at n/8: rounded up, as the decoder does.
+int DctScaledSize(int size, int eighths);
+
+// The smallest n/8 at which a picture of pictureWidth x pictureHeight is still at least
+// shownWidth x shownHeight in both directions; 8 (full size) for a picture smaller than that in
+// either direction, or for sizes that are not positive.
+int ChooseDctScale(int pictureWidth, int pictureHeight, int shownWidth, int shownHeight);
+
+// The picture resampled to width x height: each new pixel is the mean of the source area it
+// covers, weighted by how much of each source pixel lies in it (a box filter), which serves both
+// reducing and enlarging. An empty size gives an empty bitmap.
+Bitmap24 ResampleArea(const Bitmap24& source, int width, int height);

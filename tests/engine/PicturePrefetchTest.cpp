@@ -1,0 +1,130 @@
+#include <engine/PicturePrefetch.h>
+
+#include <base/AppError.h>
+#include <package/JpegDecoder.h>
+#include <package/PackageWriter.h>
+#include <package/PictureScaling.h>
+
+#include <gtest/gtest.h>
+
+#include "../package/TestJpeg.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenW = 64;
+constexpr int kScreenH = 48;
+
+std::string MessageOf(const PreparedPicture& picture) {
+  if (!picture.failure) return std::string();
+  try {
+    std::rethrow_exception(picture.failure);
+  } catch (const AppError& error) {
+    return error.what();
+  }
+}
+
+// A file of four records: a 256 x 192 picture stretched, a 30 x 20 picture at its own size, a
+// record that is no JPEG, and a last record whose length reaches past the end.
+struct ShowFile {
+  std::vector<uint8_t> big = EncodeJpeg(MakeTestPicture(256, 192), JpegKind::Color, 90);
+  std::vector<uint8_t> small = EncodeJpeg(MakeTestPicture(30, 20), JpegKind::Color, 90);
+  std::vector<uint8_t> file;
+  std::vector<uint32_t> offsets;
+  ShowLayout show;
+
+  ShowFile() {
+    PackageContents contents;
+    contents.previewBitmap = EncodeBmp24(Bitmap24(2, 2));
+    contents.settingsText = "[HEADER]\r\nCOUNT=3\r\n";
+    contents.pictures = {big, small, std::vector<uint8_t>(40, 'x')};
+    contents.forms = {RecordForm::Header, RecordForm::Bare, RecordForm::Bare};
+    file = WriteScreensaverFile({}, contents);
+    uint32_t offset = 0;
+    for (size_t n : {big.size() + 12, small.size(), size_t{40}}) {
+      offsets.push_back(offset);
+      offset += 4 + static_cast<uint32_t>(n);
+    }
+    offsets.push_back(offset);
+    // The fourth record: only a length field, claiming more than there is.
+    for (int i = 0; i < 4; ++i) file.push_back(i == 0 ? 0x10 : 0);
+    show.playList = {"0010101", "0011101", "0010101", "0010101"};
+    show.count = 3;
+    show.screenWidth = kScreenW;
+    show.screenHeight = kScreenH;
+  }
+  std::unique_ptr<ByteSource> Source() const { return std::make_unique<MemoryByteSource>(file); }
+  PictureCursor At(int16_t index) const { return PictureCursor{index, offsets[static_cast<size_t>(index)]}; }
+};
+
+TEST(PreparePictureTest, StretchedAtScreenSizeOwnSizeOtherwiseFailuresKept) {
+  ShowFile f;
+  auto source = f.Source();
+  const PictureStreamExtent stream = LocatePictureStream(*source);
+
+  PreparedPicture stretched = PreparePicture(*source, stream, f.show, f.At(0));
+  ASSERT_FALSE(stretched.failure) << MessageOf(stretched);
+  EXPECT_TRUE(stretched.stretched);
+  EXPECT_EQ(stretched.bitmap.width, kScreenW);
+  EXPECT_EQ(stretched.bitmap.height, kScreenH);
+  EXPECT_EQ(stretched.recordLength, f.big.size() + 12);
+  // Close to the whole picture decoded and then averaged down.
+  Bitmap24 whole = DecodeJpeg(f.big.data(), f.big.size());
+  EXPECT_LT(MeanAbsDiff(stretched.bitmap, ResampleArea(whole, kScreenW, kScreenH)), 3.0);
+
+  PreparedPicture own = PreparePicture(*source, stream, f.show, f.At(1));
+  EXPECT_FALSE(own.stretched);
+  EXPECT_EQ(own.bitmap.width, 30);
+  EXPECT_EQ(own.bitmap.height, 20);
+
+  EXPECT_EQ(MessageOf(PreparePicture(*source, stream, f.show, f.At(2))), "unrecognized JPEG stream");
+  EXPECT_EQ(MessageOf(PreparePicture(*source, stream, f.show, f.At(3))), "Stream read error");
+
+  // Without a play-list entry the picture is decoded at its own size: its tick fails on the entry.
+  ShowLayout empty = f.show;
+  empty.playList.clear();
+  PreparedPicture unlisted = PreparePicture(*source, stream, empty, f.At(0));
+  EXPECT_FALSE(unlisted.stretched);
+  EXPECT_EQ(unlisted.bitmap.width, 256);
+}
+
+TEST(PicturePrefetchTest, HandsOutPicturesInPlayOrderAndEachFailureAtItsOwnTurn) {
+  ShowFile f;
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show);
+  PreparedPicture first = prefetch.Take(f.At(0));
+  EXPECT_FALSE(first.failure);
+  EXPECT_EQ(first.bitmap.width, kScreenW);
+  PreparedPicture second = prefetch.Take(AdvancePictureCursor(first.at, f.show.count, first.recordLength));
+  EXPECT_FALSE(second.failure);
+  EXPECT_EQ(second.bitmap.width, 30);
+  EXPECT_EQ(MessageOf(prefetch.Take(f.At(2))), "unrecognized JPEG stream");
+  // After a failure nothing is prepared ahead; asking again starts over where asked.
+  EXPECT_EQ(MessageOf(prefetch.Take(f.At(3))), "Stream read error");
+  EXPECT_EQ(prefetch.Take(f.At(1)).bitmap.width, 30);
+}
+
+TEST(PicturePrefetchTest, CyclesBackToTheFirstPictureAfterCount) {
+  ShowFile f;
+  f.show.count = 1;
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show);
+  PictureCursor at;
+  for (int tick = 0; tick < 5; ++tick) {
+    PreparedPicture picture = prefetch.Take(at);
+    ASSERT_FALSE(picture.failure);
+    EXPECT_EQ(picture.at.index, tick % 2);
+    EXPECT_EQ(picture.bitmap.width, tick % 2 ? 30 : kScreenW);
+    at = AdvancePictureCursor(at, f.show.count, picture.recordLength);
+  }
+}
+
+TEST(PicturePrefetchTest, StopsWhileThePictureAheadWaitsToBeTaken) {
+  ShowFile f;
+  for (int i = 0; i < 20; ++i) {
+    PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show);
+    if (i % 2) prefetch.Take(f.At(0));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "PackageTestSupport.h"
+#include "TestJpeg.h"
+
+#include <package/JpegDecoder.h>
+#include <package/PictureScaling.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScaleCase {
+  const char* name;
+  int pictureWidth, pictureHeight, shownWidth, shownHeight;
+  int eighths;
+};
+
+const ScaleCase ScaleCases[] = {
+    {"4K on 1080p is exactly half", 3840, 2160, 1920, 1080, 4},
+    {"24 MP on 1080p", 6000, 4000, 1920, 1080, 3},
+    {"24 MP on 1024x768", 6000, 4000, 1024, 768, 2},
+    {"1080p on 1080p stays whole", 1920, 1080, 1920, 1080, 8},
+    {"one pixel short of half needs 5/8", 3837, 2160, 1920, 1080, 5},
+    {"rounding up reaches the size", 3833, 2153, 1917, 1077, 4},
+    {"huge picture on a tiny screen", 16000, 16000, 100, 100, 1},
+    {"portrait on landscape: width decides", 3000, 4000, 1920, 1080, 6},
+    {"narrower than the screen stays whole", 1000, 5000, 1024, 768, 8},
+    {"smaller than the screen stays whole", 640, 480, 1024, 768, 8},
+    {"no size to fit", 6000, 4000, 0, 0, 8},
+};
+
+class ScaleChooserTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleChooserTest, SmallestScaleStillCoveringTheShownSize) {
+  const ScaleCase& c = GetParam();
+  const int n = ChooseDctScale(c.pictureWidth, c.pictureHeight, c.shownWidth, c.shownHeight);
+  EXPECT_EQ(n, c.eighths);
+  if (n > 1 && n < 8) {
+    EXPECT_GE(DctScaledSize(c.pictureWidth, n), c.shownWidth);
+    EXPECT_GE(DctScaledSize(c.pictureHeight, n), c.shownHeight);
+    EXPECT_TRUE(DctScaledSize(c.pictureWidth, n - 1) < c.shownWidth ||
+                DctScaledSize(c.pictureHeight, n - 1) < c.shownHeight);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaleChooserTest, testing::ValuesIn(ScaleCases), CaseName());
+
+Bitmap24 Filled(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
+  Bitmap24 bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bitmap.Row(y)[3 * x] = b;
+      bitmap.Row(y)[3 * x + 1] = g;
+      bitmap.Row(y)[3 * x + 2] = r;
+    }
+  }
+  return bitmap;
+}
+
+TEST(ResampleAreaTest, HalvingAveragesEachTwoByTwoBlock) {
+  Bitmap24 source = MakeTestPicture(10, 6);
+  Bitmap24 half = ResampleArea(source, 5, 3);
+  ASSERT_EQ(half.width, 5);
+  ASSERT_EQ(half.height, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        const int sum = source.Row(2 * y)[6 * x + c] + source.Row(2 * y)[6 * x + 3 + c] +
+                        source.Row(2 * y + 1)[6 * x + c] + source.Row(2 * y + 1)[6 * x + 3 + c];
+        EXPECT_NEAR(half.Row(y)[3 * x + c], sum / 4.0, 0.51) << x << "," << y << "," << c;
+      }
+    }
+  }
+}
+
+TEST(ResampleAreaTest, SameSizeIsACopyAndFlatStaysFlatAtAnySize) {
+  Bitmap24 source = MakeTestPicture(33, 17);
+  EXPECT_EQ(ResampleArea(source, 33, 17).pixels, source.pixels);
+  const Bitmap24 flat = Filled(37, 23, 10, 200, 255);
+  for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {36, 22}, {38, 24}, {101, 7}, {3, 90}}) {
+    Bitmap24 out = ResampleArea(flat, w, h);
+    EXPECT_EQ(out.pixels, Filled(w, h, 10, 200, 255).pixels) << w << "x" << h;
+  }
+}
+
+TEST(ResampleAreaTest, OddShrinkWeighsPartlyCoveredPixels) {
+  // Three pixels 0, 90, 255 into two: [0, 1.5) and [1.5, 3) of the source.
+  Bitmap24 source(3, 1);
+  const uint8_t values[] = {0, 90, 255};
+  for (int x = 0; x < 3; ++x) source.Row(0)[3 * x] = source.Row(0)[3 * x + 1] = source.Row(0)[3 * x + 2] = values[x];
+  Bitmap24 out = ResampleArea(source, 2, 1);
+  EXPECT_NEAR(out.Row(0)[0], (0 + 0.5 * 90) / 1.5, 0.51);
+  EXPECT_NEAR(out.Row(0)[3], (0.5 * 90 + 255) / 1.5, 0.51);
+  // The row padding (two bytes at width 2) is zero.
+  EXPECT_EQ(out.Row(0)[6], 0);
+  EXPECT_EQ(out.Row(0)[7], 0);
+}
+
+TEST(ScaledDecodeTest, DecodesAtTheChosenScaleCloseToTheFullPictureResampled) {
+  const Bitmap24 picture = MakeTestPicture(803, 601);
+  const std::vector<uint8_t> jpeg = EncodeJpeg(picture, JpegKind::Color, 95);
+  const Bitmap24 full = DecodeJpeg(jpeg.data(), jpeg.size());
+  const Bitmap24 scaled = DecodeJpeg(jpeg.data(), jpeg.size(), 300, 200);
+  // 3/8 of 803 x 601 is 302 x 226 (rounded up): the smallest scale still covering 300 x 200.
+  ASSERT_EQ(scaled.width, 302);
+  ASSERT_EQ(scaled.height, 226);
+  const Bitmap24 shown = ResampleArea(scaled, 300, 200);
+  // The test picture's hard edges are the worst case; photos come out far closer.
+  EXPECT_LT(MeanAbsDiff(shown, ResampleArea(full, 300, 200)), 3.2);
+  // Full size when the picture is smaller than the size to fit.
+  EXPECT_EQ(DecodeJpeg(jpeg.data(), jpeg.size(), 1024, 768).pixels, full.pixels);
+}
+
+TEST(ScaledDecodeTest, RowPaddingIsZeroAlthoughTheBufferIsNotCleared) {
+  // Rows of 41 and 6 pixels end in padding, which the decoder does not write itself.
+  const std::vector<uint8_t> jpeg = EncodeJpeg(Filled(41, 9, 255, 255, 255), JpegKind::Color, 90);
+  for (int fit : {0, 5}) {
+    const Bitmap24 bitmap = DecodeJpeg(jpeg.data(), jpeg.size(), fit, fit ? 2 : 0);
+    ASSERT_NE(bitmap.stride, static_cast<size_t>(bitmap.width) * 3);
+    for (int y = 0; y < bitmap.height; ++y) {
+      for (size_t i = static_cast<size_t>(bitmap.width) * 3; i < bitmap.stride; ++i) {
+        EXPECT_EQ(bitmap.Row(y)[i], 0) << "row " << y;
+      }
+    }
+  }
+}
+
+}  // namespace
