@@ -19,10 +19,10 @@ native: deps
 	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(NATIVE) -j2
 
-$(JPEGWIN)/.built-simd-ON-decoder-only: scripts/build-libjpeg-win.sh
+$(JPEGWIN)/.built-simd-ON-decoder-only-nogetenv: scripts/build-libjpeg-win.sh
 	@scripts/build-libjpeg-win.sh --simd
 
-win: deps $(JPEGWIN)/.built-simd-ON-decoder-only
+win: deps $(JPEGWIN)/.built-simd-ON-decoder-only-nogetenv
 	@cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
 	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(JPEGWIN) >/dev/null
