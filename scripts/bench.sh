@@ -2,16 +2,21 @@
 # Benchmarks (Google Benchmark), each comparing our code with its reference in one run:
 #  - package_bench: decoding a picture record to a 24-bit bitmap against plain libjpeg-turbo
 #    decoding the same JPEG;
+#  - settings_bench: indexing a hostile 10 MB settings text and building its play list, CPU time
+#    and peak memory against their goals;
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
 #    plain loop issuing the same number of rectangles.
-# Usage: scripts/bench.sh [package|effects]   (default: both)
+# Usage: scripts/bench.sh [package|settings|effects]   (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
 which=${1:-all}
-cmake --build "$root/build/native" -j2 --target package_bench effects_bench >/dev/null
+cmake --build "$root/build/native" -j2 --target package_bench settings_bench effects_bench >/dev/null
 if [ "$which" = all ] || [ "$which" = package ]; then
   "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+if [ "$which" = all ] || [ "$which" = settings ]; then
+  "$bin/package/settings_bench"
 fi
 if [ "$which" = all ] || [ "$which" = effects ]; then
   "$bin/effects/effects_bench" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
