@@ -2,18 +2,23 @@
 # Benchmarks (Google Benchmark), each comparing our code with its reference in one run:
 #  - package_bench: decoding a picture record to a 24-bit bitmap against plain libjpeg-turbo
 #    decoding the same JPEG;
+#  - decode_bench: CPU time and peak memory of decoding real-sized and hostile progressive JPEGs
+#    (made into build/decode-bench), each in a process of its own, against their goals;
 #  - settings_bench: indexing a hostile 10 MB settings text and building its play list, CPU time
 #    and peak memory against their goals;
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
 #    plain loop issuing the same number of rectangles.
-# Usage: scripts/bench.sh [package|settings|effects]   (default: both)
+# Usage: scripts/bench.sh [package|decode|settings|effects]   (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
 which=${1:-all}
-cmake --build "$root/build/native" -j2 --target package_bench settings_bench effects_bench >/dev/null
+cmake --build "$root/build/native" -j2 --target package_bench decode_bench settings_bench effects_bench >/dev/null
 if [ "$which" = all ] || [ "$which" = package ]; then
   "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+if [ "$which" = all ] || [ "$which" = decode ]; then
+  "$bin/package/decode_bench" --dir "$root/build/decode-bench"
 fi
 if [ "$which" = all ] || [ "$which" = settings ]; then
   "$bin/package/settings_bench"
