@@ -153,8 +153,10 @@ IniFile::IniFile(OwnedText, std::string text) : text_(std::move(text)) {
   // Offsets are 32-bit: a text beyond 4 GiB is read up to there. Every line ends with LF.
   if (text_.size() >= NoIndex - 1) text_.resize(NoIndex - 2);
   if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   seed_ = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
           static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
+#endif  // a fuzzing run must repeat exactly, so there the seed stays 0
   Index();
 }
 

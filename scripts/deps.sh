@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
-# Usage: scripts/deps.sh [native|cross|wine|all]   (default: all)
+# Usage: scripts/deps.sh [native|cross|wine|fuzz|demo|all]   (default: all)
 set -euo pipefail
 want=${1:-all}
 
 native=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libjpeg-dev libpng-dev)
 cross=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix nasm dpkg-dev)
 wine=(wine64 xvfb x11-utils xdotool imagemagick fonts-nanum python3)
+# clang's libFuzzer and sanitizer runtimes, for the fuzz targets.
+fuzz=(clang libclang-rt-14-dev)
 demo=(mate-backgrounds)
 
 pkgs=()
@@ -14,9 +16,10 @@ case "$want" in
   native) pkgs=("${native[@]}") ;;
   cross)  pkgs=("${cross[@]}") ;;
   wine)   pkgs=("${wine[@]}") ;;
+  fuzz)   pkgs=("${fuzz[@]}") ;;
   demo)   pkgs=("${demo[@]}") ;;
-  all)    pkgs=("${native[@]}" "${cross[@]}" "${wine[@]}") ;;
-  *) echo "usage: $0 [native|cross|wine|demo|all]" >&2; exit 2 ;;
+  all)    pkgs=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fuzz[@]}") ;;
+  *) echo "usage: $0 [native|cross|wine|fuzz|demo|all]" >&2; exit 2 ;;
 esac
 
 missing=()
