@@ -89,15 +89,13 @@ std::optional<ColorValue> ColorByName(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // Offsets in the text are 32-bit; this value marks an empty slot or a missing name.
 constexpr uint32_t NoIndex = 0xFFFFFFFFu;
 
 // Slots for up to `count` names, at most two thirds full.
-std::vector<uint32_t> EmptySlots(size_t count) { return std::vector<uint32_t>(count + count / 2 + 1, NoIndex); }
+std::vector<uint32_t> EmptySlots(size_t count) {
+  return std::vector<uint32_t>(count + count / 2 + 1, NoIndex);
+}
 
 size_t FirstSlot(const std::vector<uint32_t>& slots, uint64_t hash) {
   return static_cast<size_t>(hash % slots.size());

@@ -15,7 +15,7 @@ echo "== fuzz targets, fixed runs"
 # Runs per target, sized so that the whole step takes about three minutes here.
 scripts/fuzz.sh --runs 30000 jpeg || status=1
 scripts/fuzz.sh --runs 300000 package settings || status=1
-scripts/fuzz.sh --runs 100000 setup_package command_line || status=1
+scripts/fuzz.sh --runs 100000 setup_package command_line bmp || status=1
 echo "== Wine end-to-end tests"
 tests/e2e/run.sh || status=1
 exit $status

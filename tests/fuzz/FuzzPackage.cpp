@@ -1,18 +1,18 @@
-// The screensaver package as the engine walks it behind its own code: the preview bitmap, the
-// settings text and the play list, the sound, then the picture records shown one per tick, each
-// decoded and placed, until the show wraps round or a failure ends it.
-#include "FuzzSupport.h"
-
+// The screensaver package as the engine walks it behind its own code: the preview bitmap
+// checked, the settings text and the play list, the sound, then the picture records shown one
+// per tick, each decoded and placed, until the show wraps round or a failure ends it.
+#include <base/AppError.h>
 #include <engine/SlideshowStep.h>
+#include <package/BmpFile.h>
 #include <package/PictureRecord.h>
 #include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 
-#include <base/AppError.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "FuzzSupport.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ void WalkShow(const ByteSource& source) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PackageBehindProgram source(ScreensaverPackageOffset, data, size);
   try {
-    ReadPreviewBitmap(source);
+    const std::vector<uint8_t> preview = ReadPreviewBitmap(source);
+    CheckBmpFile(preview.data(), preview.size());
   } catch (const AppError&) {
   }
   try {

@@ -1,9 +1,8 @@
 // The settings text as the engine reads it: the global values, the play list built from the
 // picture sections, and the fields of each entry that the slideshow takes apart.
+#include <base/AppError.h>
 #include <engine/SlideshowStep.h>
 #include <package/Settings.h>
-
-#include <base/AppError.h>
 
 #include <cstdint>
 #include <string>
@@ -28,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Names taken from the text itself, read back against the index.
   const size_t newline = text.find('\n');
   const std::string section = text.substr(0, newline);
-  const std::string key = newline == std::string::npos ? std::string() : text.substr(newline + 1, 16);
+  const std::string key =
+      newline == std::string::npos ? std::string() : text.substr(newline + 1, 16);
   ini.ReadString(section, key, "default ");
   ini.ReadString(key, section, "");
   return 0;

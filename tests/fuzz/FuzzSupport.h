@@ -16,9 +16,11 @@ class PackageBehindProgram final : public ByteSource {
   void ReadAt(uint64_t offset, void* out, size_t count) const override {
     if (offset > Size() || count > Size() - offset) FailStreamRead();
     auto* bytes = static_cast<uint8_t*>(out);
-    const uint64_t zeros = offset < programSize_ ? std::min<uint64_t>(programSize_ - offset, count) : 0;
+    const uint64_t zeros =
+        offset < programSize_ ? std::min<uint64_t>(programSize_ - offset, count) : 0;
     std::memset(bytes, 0, static_cast<size_t>(zeros));
-    if (count > zeros) std::memcpy(bytes + zeros, data_ + (offset + zeros - programSize_), count - zeros);
+    if (count > zeros)
+      std::memcpy(bytes + zeros, data_ + (offset + zeros - programSize_), count - zeros);
   }
 
  private:

@@ -1,8 +1,6 @@
 // Writes the starting inputs of the fuzz targets, one folder per target, from the project's own
 // package writers, small JPEGs of every kind the decoder reads, and libjpeg-turbo's test images.
 // Usage: make_fuzz_seeds DIR
-#include "../package/TestJpeg.h"
-
 #include <package/PackageWriter.h>
 #include <package/SetupPackage.h>
 
@@ -11,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../package/TestJpeg.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 void Write(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   fs::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 void Write(const fs::path& dir, const std::string& name, const std::string& text) {
@@ -57,8 +58,9 @@ SettingsTextOptions Settings(int pictures) {
   options.backgroundColor = "clNavy";
   options.caption = "Holiday";
   for (int n = 0; n < pictures; ++n) {
-    options.pictures.push_back({"p" + std::to_string(n), n % 2 ? "1" : "0", "0" + std::to_string(n + 1),
-                                n % 2 ? "0" : "1", std::to_string(n * 7 % 42), "Picture " + std::to_string(n)});
+    options.pictures.push_back({"p" + std::to_string(n), n % 2 ? "1" : "0",
+                                "0" + std::to_string(n + 1), n % 2 ? "0" : "1",
+                                std::to_string(n * 7 % 42), "Picture " + std::to_string(n)});
   }
   return options;
 }
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
   contents.pictures = {jpegs[4].bytes};
   Write(dir / "package", "one-cmyk-picture.pkg", WriteScreensaverPackage(contents));
 
+  Write(dir / "bmp", "24-bit.bmp", EncodeBmp24(MakeTestPicture(5, 3)));
+  Write(dir / "bmp", "one-pixel.bmp", EncodeBmp24(MakeTestPicture(1, 1)));
+
   SetupPackageContents setup;
   setup.title = "Holiday pictures";
   setup.logo = EncodeBmp24(MakeTestPicture(4, 3));
@@ -100,10 +105,15 @@ int main(int argc, char** argv) {
   Write(dir / "setup_package", "holiday.setup", package);
 
   const char* commandLines[] = {
-      "\"C:\\Program Files\\Holiday.scr\"",  "Holiday.scr /s",       "Holiday.scr /c:1234",
-      "Holiday.scr /p 65802",                "Holiday.scr -a $1F0A", "\"Holiday.scr\" \"/p\" \"\" -12",
+      "\"C:\\Program Files\\Holiday.scr\"",
+      "Holiday.scr /s",
+      "Holiday.scr /c:1234",
+      "Holiday.scr /p 65802",
+      "Holiday.scr -a $1F0A",
+      "\"Holiday.scr\" \"/p\" \"\" -12",
   };
   int n = 0;
-  for (const char* line : commandLines) Write(dir / "command_line", "line" + std::to_string(n++), std::string(line));
+  for (const char* line : commandLines)
+    Write(dir / "command_line", "line" + std::to_string(n++), std::string(line));
   return 0;
 }

@@ -5,25 +5,22 @@
 // times, grey and colour, up to 100 megapixels. Given files, it decodes those. Goals: under 3 s
 // of CPU and under the decoded bitmap plus 64 MB.
 // Usage: decode_bench [--dir DIR] [FILE...]     decode_bench --one FILE (one measurement)
-#include "TestJpeg.h"
-
-#include <package/JpegDecoder.h>
-
 #include <base/AppError.h>
-
+#include <jpeglib.h>
+#include <package/JpegDecoder.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
+#include "TestJpeg.h"
 
 namespace {
 
@@ -69,7 +66,8 @@ double BitmapMegabytes(const std::vector<uint8_t>& jpeg) {
     const uint64_t pixels = static_cast<uint64_t>(info.image_width) * info.image_height;
     if (pixels <= MaxJpegPixels) {
       megabytes = static_cast<double>(Bitmap24::StrideFor(static_cast<int>(info.image_width)) *
-                                      info.image_height) / 1e6;
+                                      info.image_height) /
+                  1e6;
     }
   } catch (const AppError&) {
   }
@@ -91,16 +89,18 @@ int MeasureOne(const char* path) {
   const double seconds = CpuSeconds() - start;
   const double overBitmap = PeakResidentMegabytes() - before - bitmapMegabytes;
   const char* name = std::strrchr(path, '/');
-  std::printf("%-36s %8.0f KB %5d scans: %s %6.2f s CPU (goal < 3 s), peak %5.0f MB over the "
-              "%4.0f MB bitmap (goal < 64)\n",
-              name ? name + 1 : path, static_cast<double>(jpeg.size()) / 1e3, CountScans(jpeg),
-              result.c_str(), seconds, overBitmap, bitmapMegabytes);
+  std::printf(
+      "%-36s %8.0f KB %5d scans: %s %6.2f s CPU (goal < 3 s), peak %5.0f MB over the "
+      "%4.0f MB bitmap (goal < 64)\n",
+      name ? name + 1 : path, static_cast<double>(jpeg.size()) / 1e3, CountScans(jpeg),
+      result.c_str(), seconds, overBitmap, bitmapMegabytes);
   return 0;
 }
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // The made pictures, written once and kept for later runs.
@@ -110,8 +110,8 @@ std::vector<std::string> MadePictures(const std::string& dir) {
     int width;
     int height;
     JpegKind kind;
-    bool flat;       // one colour, so that each repeated scan takes a few bytes
-    int repeats;     // extra copies of the last scan
+    bool flat;    // one colour, so that each repeated scan takes a few bytes
+    int repeats;  // extra copies of the last scan
   };
   const Made made[] = {
       {"photo-1920x1080-progressive.jpg", 1920, 1080, JpegKind::Progressive, false, 0},

@@ -25,7 +25,8 @@ void* Allocate(size_t size) {
   *static_cast<size_t*>(block) = size;
   size_t live = g_live += size;
   size_t peak = g_peak;
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {}
+  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+  }
   return static_cast<char*>(block) + 16;
 }
 
@@ -42,8 +43,10 @@ void Free(void* pointer) {
 std::string PlayListText(size_t bytes, int count) {
   std::string pictures = "[GLOBALSET]\r\nBACKGROUNDCOLOR=clNavy\r\nCAPTION=Bench\r\n";
   for (int n = 0; n <= count; ++n) {
-    pictures += "[Image" + std::to_string(n) + "]\r\nLOCAL=1\r\nWAIT=05\r\nSIZE=0\r\n"
-                "TRANSITION=12\r\nCAPTION=Picture " + std::to_string(n) + "\r\n";
+    pictures += "[Image" + std::to_string(n) +
+                "]\r\nLOCAL=1\r\nWAIT=05\r\nSIZE=0\r\n"
+                "TRANSITION=12\r\nCAPTION=Picture " +
+                std::to_string(n) + "\r\n";
   }
   std::string text = "[HEADER]\r\nCOUNT=" + std::to_string(count) + "\r\n";
   for (int n = 0; text.size() + pictures.size() < bytes; ++n) {
@@ -67,8 +70,9 @@ void Measure(const char* what, const std::string& text) {
   const std::vector<std::string> playList = BuildPlayList(ini, ReadCount(ini));
   const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   const double peak = static_cast<double>(g_peak - before) / static_cast<double>(text.size());
-  std::printf("%-34s %6.2f MB, %6zu entries: %7.3f s CPU (goal < 1 s), peak %5.2fx text (goal < 3x)\n",
-              what, static_cast<double>(text.size()) / 1e6, playList.size(), seconds, peak);
+  std::printf(
+      "%-34s %6.2f MB, %6zu entries: %7.3f s CPU (goal < 1 s), peak %5.2fx text (goal < 3x)\n",
+      what, static_cast<double>(text.size()) / 1e6, playList.size(), seconds, peak);
 }
 
 }  // namespace
