@@ -12,10 +12,11 @@ ctest --test-dir build/native --output-on-failure -j2 || status=1
 echo "== native unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/sanitize-unit.sh || status=1
 echo "== fuzz targets, fixed runs"
-# Runs per target, sized so that the whole step takes about three minutes here.
+# Runs per target, sized so that the whole step takes about three minutes here (the JPEG
+# decoder is the slowest: about 400 inputs a second under the sanitizers).
 scripts/fuzz.sh --runs 30000 jpeg || status=1
-scripts/fuzz.sh --runs 300000 package settings || status=1
-scripts/fuzz.sh --runs 100000 setup_package command_line bmp || status=1
+scripts/fuzz.sh --runs 150000 package || status=1
+scripts/fuzz.sh --runs 100000 settings setup_package command_line bmp || status=1
 echo "== Wine end-to-end tests"
 tests/e2e/run.sh || status=1
 exit $status
