@@ -6,8 +6,10 @@ ROOT  := $(CURDIR)
 NATIVE := build/native
 WIN    := build/win
 JPEGWIN := build/third_party/libjpeg-win
+PICPACKWIN := build/win-picpack
+PICPACKDEPS := build/picpack-deps/win
 
-.PHONY: all deps native win dist test unit e2e demo bench fuzz fx-overview clean
+.PHONY: all deps native win picpack-win dist test unit e2e demo bench fuzz fx-overview clean
 
 all: dist
 
@@ -27,8 +29,21 @@ win: deps $(JPEGWIN)/.built-simd-ON-decoder-only
 	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(JPEGWIN) >/dev/null
 	@cmake --build $(WIN) -j2
 
-dist: native win
+# picpack.exe: a tree of its own, whose JPEG library is the full libjpeg-turbo with TurboJPEG.
+$(PICPACKDEPS)/.built: scripts/build-picpack-win-deps.sh
+	@scripts/build-picpack-win-deps.sh
+
+picpack-win: deps $(PICPACKDEPS)/.built
+	@cmake -S . -B $(PICPACKWIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
+	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(PICPACKDEPS) -DPICPACK_WIN_DEPS=$(ROOT)/$(PICPACKDEPS) \
+	  -DJPEG_LIBRARY=$(ROOT)/$(PICPACKDEPS)/lib/libturbojpeg.a \
+	  -DJPEG_INCLUDE_DIR=$(ROOT)/$(PICPACKDEPS)/include >/dev/null
+	@cmake --build $(PICPACKWIN) -j2 --target picpack
+
+dist: native win picpack-win
 	@mkdir -p dist
+	@cp $(PICPACKWIN)/tools/picpack/picpack.exe dist/picpack.exe
 	@cp $(WIN)/engine/PicShow.scr dist/PicShow.scr
 	@if [ -f $(WIN)/setup/Setup.exe ]; then cp $(WIN)/setup/Setup.exe dist/Setup.exe; fi
 	@ls -l dist
@@ -57,4 +72,4 @@ fx-overview: native
 	@build/native/tools/fxsheet/fxsheet --all --seed 1 --out build/fx-overview.png
 
 clean:
-	rm -rf build/native build/win dist
+	rm -rf build/native build/win build/win-picpack dist

@@ -12,11 +12,13 @@ namespace {
 constexpr DWORD kFrameMs = 16;
 
 // The effect routine's canvas pair over GDI: the picture's memory DC as the source, the parent's
-// paint DC as the destination, shifted to the control's position.
+// back buffer as the destination, shifted to the control's position. Each copied rectangle then
+// goes from the buffer to the screen, so the screen shows the copies in the effect's order.
 class GdiFxCanvas final : public FxCanvas {
  public:
-  GdiFxCanvas(HDC source, int width, int height, HDC destination, POINT origin)
-      : source_(source), destination_(destination), origin_(origin), clip_{0, 0, width, height} {}
+  GdiFxCanvas(HDC source, int width, int height, HDC destination, HDC screen, POINT origin)
+      : source_(source), destination_(destination), screen_(screen), origin_(origin),
+        clip_{0, 0, width, height} {}
 
   FxRect SourceClipRect() const override { return clip_; }
 
@@ -24,18 +26,19 @@ class GdiFxCanvas final : public FxCanvas {
     int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
     int sw = src.right - src.left, sh = src.bottom - src.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    int x = origin_.x + dst.left, y = origin_.y + dst.top;
     if (dw == sw && dh == sh) {
-      BitBlt(destination_, origin_.x + dst.left, origin_.y + dst.top, dw, dh, source_, src.left,
-             src.top, SRCCOPY);
+      BitBlt(destination_, x, y, dw, dh, source_, src.left, src.top, SRCCOPY);
     } else {
-      StretchBlt(destination_, origin_.x + dst.left, origin_.y + dst.top, dw, dh, source_,
-                 src.left, src.top, sw, sh, SRCCOPY);
+      StretchBlt(destination_, x, y, dw, dh, source_, src.left, src.top, sw, sh, SRCCOPY);
     }
+    BitBlt(screen_, x, y, dw, dh, destination_, x, y, SRCCOPY);
   }
 
  private:
   HDC source_;
   HDC destination_;
+  HDC screen_;
   POINT origin_;
   FxRect clip_;
 };
@@ -120,9 +123,11 @@ void TFxImage::PictureChanged() {
   Invalidate();
 }
 
-void TFxImage::DrawAtOnce(HDC dc) const {
-  BitBlt(dc, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, pictureDc_.Get(), 0, 0,
+void TFxImage::DrawAtOnce(HDC buffer, HDC screen) const {
+  BitBlt(buffer, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, pictureDc_.Get(), 0, 0,
          SRCCOPY);
+  BitBlt(screen, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, buffer, bounds_.left,
+         bounds_.top, SRCCOPY);
 }
 
 bool TFxImage::WaitForNextFrame(DWORD deadline,
@@ -145,21 +150,24 @@ bool TFxImage::WaitForNextFrame(DWORD deadline,
   }
 }
 
-void TFxImage::Paint(HDC dc, const std::function<void()>& between,
+void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& between,
                      const std::function<TransitionInput(const MSG&)>& input) {
   if (!HasPicture()) return;
-  int saved = SaveDC(dc);
-  IntersectClipRect(dc, bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
+  int savedBuffer = SaveDC(buffer);
+  int savedScreen = SaveDC(screen);
+  for (HDC dc : {buffer, screen}) {
+    IntersectClipRect(dc, bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
+  }
 
   bool play = transitionPending_;
   transitionPending_ = false;
   if (!play || effect_ == 0) {
-    DrawAtOnce(dc);
+    DrawAtOnce(buffer, screen);
   } else {
     FxRecordingCanvas recording(pictureWidth_, pictureHeight_);
     FxRtns(effect_, recording, boxWidth_);
     const std::vector<FxCopy>& copies = recording.Copies();
-    GdiFxCanvas screen(pictureDc_.Get(), pictureWidth_, pictureHeight_, dc,
+    GdiFxCanvas canvas(pictureDc_.Get(), pictureWidth_, pictureHeight_, buffer, screen,
                        POINT{bounds_.left, bounds_.top});
 
     // Copies are spread evenly over the transition's time, by the clock, so a slow frame is
@@ -174,12 +182,13 @@ void TFxImage::Paint(HDC dc, const std::function<void()>& between,
                        ? total
                        : static_cast<size_t>(static_cast<unsigned long long>(total) * elapsed /
                                              kTransitionMs);
-      if (due > issued) issued += recording.Replay(screen, issued, due);
+      if (due > issued) issued += recording.Replay(canvas, issued, due);
       GdiFlush();
       if (between) between();
       if (issued >= total) break;
       if (!WaitForNextFrame(GetTickCount() + kFrameMs, input)) finishNow = true;
     }
   }
-  RestoreDC(dc, saved);
+  RestoreDC(screen, savedScreen);
+  RestoreDC(buffer, savedBuffer);
 }

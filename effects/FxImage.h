@@ -68,18 +68,19 @@ class TFxImage : public TFXGraphic {
   // Whether the control paints every pixel of its rectangle.
   bool Opaque() const { return opaque_; }
 
-  // Paints the control onto the parent's device context. When the picture changed since the
-  // last paint, the transition plays; otherwise (an uncovered area) the picture is drawn at
-  // once. between() runs after every batch of copies (the parent redraws what lies above the
-  // control); input() classifies input that arrives while the transition plays.
-  void Paint(HDC dc, const std::function<void()>& between,
+  // Paints the control into the parent's back buffer, and each changed rectangle from there onto
+  // the screen. When the picture changed since the last paint, the transition plays; otherwise
+  // (an uncovered area) the picture is drawn at once. between() runs after every batch of copies
+  // (the parent shows what lies above the control); input() classifies input that arrives while
+  // the transition plays.
+  void Paint(HDC buffer, HDC screen, const std::function<void()>& between,
              const std::function<TransitionInput(const MSG&)>& input);
 
  private:
   void PictureChanged();
   void MakeBitmap(int width, int height);
   void Invalidate() const;
-  void DrawAtOnce(HDC dc) const;
+  void DrawAtOnce(HDC buffer, HDC screen) const;
   bool WaitForNextFrame(DWORD deadline, const std::function<TransitionInput(const MSG&)>& input);
 
   RECT bounds_{0, 0, 105, 105};

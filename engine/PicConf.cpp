@@ -2,6 +2,7 @@
 
 #include "base/Centring.h"
 #include "ui/Application.h"
+#include "ui/Controls.h"
 
 namespace {
 constexpr int kClientWidth = 212;
@@ -61,8 +62,7 @@ LRESULT TPicShowConfForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_CTLCOLORSTATIC:
       // The notice stands on the dialog's face colour, like the dialog itself.
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return FaceColouredControl(wParam);
     default:
       break;
   }

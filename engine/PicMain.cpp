@@ -16,6 +16,7 @@
 namespace {
 
 constexpr UINT_PTR kMainTimerId = 1;
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr UINT kFirstTickMs = 1000;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
@@ -79,6 +80,26 @@ bool KeyMessageTriesToClose(UINT message, WPARAM key) {
          KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(key), GetKeyState(VK_CONTROL) < 0);
 }
 
+// The captions' font: 13-pixel text at 96 DPI, scaled to the screen's DPI.
+GdiFont CaptionFont(UINT dpi) {
+  return GdiFont(L"MS Sans Serif", -MulDiv(13, static_cast<int>(dpi), 96), DEFAULT_CHARSET);
+}
+
+// The DPI of the monitor that shows the window; the system's where Windows cannot tell per
+// monitor (before Windows 10).
+UINT WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpi) {
+    if (UINT dpi = getDpi(window)) return dpi;
+  }
+  HDC dc = GetDC(window);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(window, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 std::wstring UserTemporaryDirectory() {
   wchar_t buffer[MAX_PATH + 1] = {};
   DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
@@ -92,7 +113,7 @@ TPicMainForm::TPicMainForm()
     : screenWidth_(GetSystemMetrics(SM_CXSCREEN)),
       screenHeight_(GetSystemMetrics(SM_CYSCREEN)),
       background_(CreateSolidBrush(RGB(0, 0, 0))),
-      captionFont_(L"MS Sans Serif", -13, DEFAULT_CHARSET) {
+      captionFont_(CaptionFont(96)) {
   Create(L"TPicMainForm", L"PicMainForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
          screenWidth_, screenHeight_, nullptr, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
   app::SetMainWindow(Handle());
@@ -100,18 +121,25 @@ TPicMainForm::TPicMainForm()
   mainImage_ = std::make_unique<TFxImage>(Handle());
   globalCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Top);
   localCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Bottom);
-  globalCaptionLabel_->Layout(captionFont_.Get());
-  localCaptionLabel_->Layout(captionFont_.Get());
+  SetCaptionDpi(WindowDpi(Handle()));
   COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
   globalCaptionLabel_->SetColor(windowText);
   localCaptionLabel_->SetColor(windowText);
+  backBuffer_ = std::make_unique<BackBuffer>(*globalCaptionLabel_, *localCaptionLabel_);
+  backBuffer_->Reset(Handle(), background_.Get());
+  monitorCovers_ = std::make_unique<MonitorCovers>(
+      Handle(), background_, [this](UINT message, WPARAM wParam) { SaverInput(message, wParam, false); });
 
   app::Guard([this] { FormCreate(); });
 }
 
 TPicMainForm::~TPicMainForm() { FormDestroy(); }
 
-void TPicMainForm::Show() { ShowWindow(Handle(), SW_SHOW); UpdateWindow(Handle()); }
+void TPicMainForm::Show() {
+  ShowWindow(Handle(), SW_SHOW);
+  UpdateWindow(Handle());
+  monitorCovers_->Show();
+}
 
 // ---- start-up -------------------------------------------------------------------------------
 
@@ -192,6 +220,15 @@ void TPicMainForm::SetColor(COLORREF color) {
   color_ = color;
   background_.Reset(CreateSolidBrush(color));
   InvalidateRect(Handle(), nullptr, FALSE);
+  monitorCovers_->Invalidate();
+}
+
+// Caption text and strips follow the DPI; the pictures keep their placement in pixels.
+void TPicMainForm::SetCaptionDpi(UINT dpi) {
+  captionFont_ = CaptionFont(dpi);
+  globalCaptionLabel_->Layout(captionFont_.Get());
+  localCaptionLabel_->Layout(captionFont_.Get());
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TPicMainForm::StartTimer(UINT intervalMs) {
@@ -242,25 +279,26 @@ void TPicMainForm::MainTimerTimer() {
 void TPicMainForm::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Handle(), &ps);
+  HDC buffer = backBuffer_->Dc();
   // Background wherever the picture does not paint: the control keeps its area for the
-  // transition, which reveals the new picture over what the screen shows.
+  // transition, which reveals the new picture over what was shown there.
   GdiRegion fill(CreateRectRgnIndirect(&ps.rcPaint));
+  RECT image = mainImage_->BoundsRect();
   if (mainImage_->HasPicture() && mainImage_->Opaque()) {
-    RECT image = mainImage_->BoundsRect();
     GdiRegion imageRegion(CreateRectRgnIndirect(&image));
     CombineRgn(fill.Get(), fill.Get(), imageRegion.Get(), RGN_DIFF);
   }
-  FillRgn(dc, fill.Get(), background_.Get());
+  FillRgn(buffer, fill.Get(), background_.Get());
+  backBuffer_->Present(dc, ps.rcPaint);
 
-  auto drawLabels = [this, dc] {
-    globalCaptionLabel_->Draw(dc);
-    localCaptionLabel_->Draw(dc);
-  };
-  // The labels stand above the picture: drawn before a transition starts (where the picture does
-  // not reach), after each of its batches, and once more at the end.
-  drawLabels();
-  mainImage_->Paint(dc, drawLabels, [this](const MSG& msg) { return InputDuringTransition(msg); });
-  drawLabels();
+  // The captions stand above the picture: their strips are shown composed after each batch of
+  // the transition, and once more at the end.
+  int saved = SaveDC(dc);
+  backBuffer_->ExcludeCaptions(dc);
+  mainImage_->Paint(buffer, dc, [this, dc, &image] { backBuffer_->PresentCaptions(dc, image); },
+                    [this](const MSG& msg) { return InputDuringTransition(msg); });
+  RestoreDC(dc, saved);
+  backBuffer_->PresentCaptions(dc, image);
   EndPaint(Handle(), &ps);
 }
 
@@ -268,12 +306,14 @@ void TPicMainForm::Paint() {
 // close the saver); movements and releases within the allowance are spent at once.
 TransitionInput TPicMainForm::InputDuringTransition(const MSG& msg) {
   if (KeyMessageTriesToClose(msg.message, msg.wParam)) return TransitionInput::Finish;
+  // The monitor covers have no labels.
+  bool overLabel = msg.hwnd == Handle() && OverLabel(msg.lParam);
   switch (ClassifyMouse(msg.message)) {
     case MouseInput::Press:
-      return OverLabel(msg.lParam) ? TransitionInput::Absorb : TransitionInput::Finish;
+      return overLabel ? TransitionInput::Absorb : TransitionInput::Finish;
     case MouseInput::MoveOrRelease:
-      return OverLabel(msg.lParam) || leave_.MoveAllowance() > 0 ? TransitionInput::Absorb
-                                                                  : TransitionInput::Finish;
+      return overLabel || leave_.MoveAllowance() > 0 ? TransitionInput::Absorb
+                                                     : TransitionInput::Finish;
     case MouseInput::None:
       break;
   }
@@ -361,14 +401,13 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
       if (wParam == kMainTimerId) MainTimerTimer();
       return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      // Not passed on: Alt+F4 makes no close command of its own.
-      if (KeyMessageTriesToClose(message, wParam)) TryCloseSaver();
-      return 0;
     case WM_SYSCOMMAND:
       if (wParam == SC_SCREENSAVE) return 1;
       break;
+    case kDpiChanged:
+      // The window keeps covering its monitor; only the captions change size.
+      SetCaptionDpi(LOWORD(wParam));
+      return 0;
     case WM_CLOSE:
       if (closing_) return 0;
       closing_ = true;
@@ -378,10 +417,21 @@ LRESULT TPicMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     default:
       break;
   }
-  if (MouseInput kind = ClassifyMouse(message); kind != MouseInput::None) {
-    // The caption labels take no mouse input.
-    if (!OverLabel(lParam)) kind == MouseInput::Press ? TryCloseSaver() : SpendMoveAllowance();
-    return 0;
-  }
+  bool mouse = ClassifyMouse(message) != MouseInput::None;
+  if (SaverInput(message, wParam, mouse && OverLabel(lParam))) return 0;
   return Window::HandleMessage(message, wParam, lParam);
+}
+
+// Keys and mouse messages of the slideshow window and of the monitor covers: true when the
+// message was one. Keys are not passed on, so Alt+F4 makes no close command of its own; the
+// caption labels take no mouse input.
+bool TPicMainForm::SaverInput(UINT message, WPARAM wParam, bool overLabel) {
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    if (KeyMessageTriesToClose(message, wParam)) TryCloseSaver();
+    return true;
+  }
+  MouseInput kind = ClassifyMouse(message);
+  if (kind == MouseInput::None) return false;
+  if (!overLabel) kind == MouseInput::Press ? TryCloseSaver() : SpendMoveAllowance();
+  return true;
 }

@@ -10,6 +10,8 @@
 
 #include <base/Bitmap24.h>
 #include "effects/FxImage.h"
+#include "engine/BackBuffer.h"
+#include "engine/MonitorCovers.h"
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
 #include "ui/Label.h"
@@ -50,8 +52,10 @@ class TPicMainForm : public Window, private SaverLeaveHost {
 
   void Paint();
   bool OverLabel(LPARAM lParam) const;
+  bool SaverInput(UINT message, WPARAM wParam, bool overLabel);
   TransitionInput InputDuringTransition(const MSG& msg);
   void SetColor(COLORREF color);
+  void SetCaptionDpi(UINT dpi);
   void StartTimer(UINT intervalMs);
   std::wstring CreateTemporaryFile(const wchar_t* name, const std::vector<uint8_t>& bytes);
 
@@ -63,6 +67,8 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::unique_ptr<TFxImage> mainImage_;
   std::unique_ptr<Label> globalCaptionLabel_;
   std::unique_ptr<Label> localCaptionLabel_;
+  std::unique_ptr<BackBuffer> backBuffer_;  // the show without its captions
+  std::unique_ptr<MonitorCovers> monitorCovers_;  // the other monitors
   Bitmap24 mainImageEn_;  // the latest decoded picture
 
   std::wstring engineDirectory_;

@@ -5,6 +5,8 @@ add_executable(PicShow WIN32
   PicShowMain.cpp
   PicConf.cpp
   PicMain.cpp
+  BackBuffer.cpp
+  MonitorCovers.cpp
   PicPreview.cpp
   SystemLibrary_win.cpp
   ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp
@@ -20,3 +22,15 @@ if(TARGET picshow_effects)
 endif()
 # Must equal the package offset the readers seek to.
 picshow_windows_program(PicShow 526336)
+
+# A test probe, never shipped: the preview loop with its host window on a second thread of the
+# same process (tests/e2e/fixtures/previewprobe.cpp). picpack appends a package to it like to the
+# engine, so it has the engine's size.
+add_executable(PreviewProbe WIN32
+  ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures/previewprobe.cpp
+  PicPreview.cpp
+  SystemLibrary_win.cpp
+)
+target_include_directories(PreviewProbe PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures)
+target_link_libraries(PreviewProbe PRIVATE picshow_engine_core picshow_ui picshow_package)
+picshow_windows_program(PreviewProbe 526336)

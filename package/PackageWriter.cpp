@@ -11,7 +11,7 @@
 
 namespace {
 
-uint32_t LengthField(size_t size, const char* what) {
+uint32_t LengthField(uint64_t size, const char* what) {
   if (size > std::numeric_limits<uint32_t>::max()) throw AppError(std::string(what) + " is too large");
   return static_cast<uint32_t>(size);
 }
@@ -40,17 +40,21 @@ void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void AppendPictureRecord(std::vector<uint8_t>& out, const std::vector<uint8_t>& jpeg,
-                         RecordForm form) {
+void AppendPictureRecordHead(std::vector<uint8_t>& out, uint64_t jpegLength, RecordForm form) {
+  const uint32_t length = LengthField(jpegLength, "picture");
   if (form == RecordForm::Bare) {
-    AppendU32(out, LengthField(jpeg.size(), "picture"));
+    AppendU32(out, length);
   } else {
-    uint32_t jpegLength = LengthField(jpeg.size(), "picture");
-    AppendU32(out, LengthField(uint64_t{jpegLength} + PictureRecordHeaderSize, "picture"));
+    AppendU32(out, LengthField(uint64_t{length} + PictureRecordHeaderSize, "picture"));
     const uint8_t header[8] = {'J', 'F', 'I', 'F', 0, 0, 0, 0};
     AppendBytes(out, header);
-    AppendU32(out, jpegLength);
+    AppendU32(out, length);
   }
+}
+
+void AppendPictureRecord(std::vector<uint8_t>& out, const std::vector<uint8_t>& jpeg,
+                         RecordForm form) {
+  AppendPictureRecordHead(out, jpeg.size(), form);
   AppendBytes(out, jpeg);
 }
 

@@ -23,6 +23,9 @@ struct PackageContents {
 };
 
 void AppendU32(std::vector<uint8_t>& out, uint32_t value);
+// Appends the start of one picture record: its length field and, in the header form, the 12-byte
+// header; the JPEG of jpegLength bytes follows. Fails with AppError when the length does not fit.
+void AppendPictureRecordHead(std::vector<uint8_t>& out, uint64_t jpegLength, RecordForm form);
 // Appends one picture record (length field and body).
 void AppendPictureRecord(std::vector<uint8_t>& out, const std::vector<uint8_t>& jpeg,
                          RecordForm form);

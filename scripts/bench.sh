@@ -7,8 +7,10 @@
 #  - settings_bench: indexing a hostile 10 MB settings text and building its play list, CPU time
 #    and peak memory against their goals;
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
-#    plain loop issuing the same number of rectangles.
-# Usage: scripts/bench.sh [package|decode|settings|effects]   (default: both)
+#    plain loop issuing the same number of rectangles;
+#  - bench-picpack.sh: picpack fitting 40 photos of 24 megapixels against ImageMagick's convert,
+#    and picpack's peak memory.
+# Usage: scripts/bench.sh [package|decode|settings|effects|picpack]   (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
@@ -26,4 +28,8 @@ fi
 if [ "$which" = all ] || [ "$which" = effects ]; then
   "$bin/effects/effects_bench" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true
+fi
+if [ "$which" = all ] || [ "$which" = picpack ]; then
+  cmake --build "$root/build/native" -j2 --target picpack >/dev/null
+  "$root/scripts/bench-picpack.sh"
 fi

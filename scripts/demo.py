@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""The demo: packs a screensaver from real photos (Debian's mate-backgrounds) and shows it.
+"""The demo walks the road a user walks: packs a screensaver from real photos (Debian's
+mate-backgrounds), wraps it in a setup file, runs that Setup, installs, and runs the installed
+screensaver from the Windows directory, as SYSTEM.INI now names it.
 
-With an X display ($DISPLAY that answers) the saver runs there, full screen, until a key is
-pressed. Without one it runs on a private virtual display, saves a screenshot every 1.5 seconds
-for about 25 seconds under build/demo/, and says where they are.
+With an X display ($DISPLAY that answers) it all runs there: press Start in the install dialog,
+then a key or a click ends the screensaver. Without one it runs on a private virtual display
+(with a window manager, as on a desktop), presses Start itself, saves screenshots of each screen
+under build/demo/ and says where they are.
 """
 import os
 import shutil
@@ -56,6 +59,24 @@ def make_package():
     return target
 
 
+def make_setup(saver):
+    """Wraps the screensaver in a setup file, with a title and a logo made from its first photo."""
+    target = os.path.join(OUT, "DemoSetup.exe")
+    subprocess.run([PICPACK, "setup", "--setup", os.path.join(ROOT, "dist", "Setup.exe"),
+                    "--payload", saver, "--title", "PicShow demo: nature", "--name", "DEMO.SCR",
+                    "-o", target], check=True)
+    return target
+
+
+def installed_saver(session):
+    """The screensaver SYSTEM.INI names, as Windows would start it, or None."""
+    with open(session.drive_c("windows", "system.ini"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith("SCRNSAVE.EXE="):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
 class ExistingDisplay(harness.Session):
     """A session on the display the user already has."""
 
@@ -63,7 +84,7 @@ class ExistingDisplay(harness.Session):
         harness.ensure_prefix()
         self.display = os.environ["DISPLAY"]
         self.prefix = os.path.join(self.tmp, "prefix")
-        subprocess.run(["cp", "-a", harness.PREFIX_TEMPLATE, self.prefix], check=True)
+        subprocess.run(["cp", "-a", "-H", harness.PREFIX_TEMPLATE, self.prefix], check=True)
         self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self.wineserver_started = True
@@ -76,38 +97,72 @@ def display_answers():
     return subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
+def keep(session, name):
+    shot = session.screenshot(name)
+    shutil.copy(shot, os.path.join(OUT, name))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     saver = make_package()
+    setup = make_setup(saver)
     if display_answers():
         s = ExistingDisplay().start()
         try:
-            print(f"Showing {saver} on {os.environ['DISPLAY']}: press a key or click to end it.")
-            proc = s.start_program(saver, "/s")
-            proc.wait()
+            print(f"Running {setup} on {os.environ['DISPLAY']}: press Start to install.")
+            s.start_program(setup).wait()
+            installed = installed_saver(s)
+            if not installed:
+                print("Nothing was installed.")
+                return 0
+            print(f"Showing {installed}: press a key or click to end it.")
+            s.start_program(installed, "/s").wait()
         finally:
             s.stop()
         return 0
 
-    s = harness.Session().start()
+    s = harness.Session(window_manager=True).start()
     try:
+        # The dialogs ask for Gulim, as Korean Windows has it; here Nanum Gothic stands in.
+        s.reg_add(r"HKCU\Software\Wine\Fonts\Replacements", "굴림", "REG_SZ", "NanumGothic")
         for old in os.listdir(OUT):
             if old.startswith("shot-"):
                 os.remove(os.path.join(OUT, old))
-        print(f"No X display: showing {saver} on a virtual {s.width}x{s.height} display.")
-        proc = s.start_program(saver, "/s")
+        print(f"No X display: running {setup} on a virtual {s.width}x{s.height} display.")
+        proc = s.start_program(setup)
+        if harness.wait_until(lambda: s.find_windows("설치"), 30, 0.01):
+            time.sleep(0.3)
+            keep(s, "shot-1-splash.png")
+        dialog = s.wait_window("Lumora", 30)
+        if not dialog:
+            print("The install dialog did not open.")
+            return 1
+        time.sleep(1)
+        keep(s, "shot-2-backdrop-and-dialog.png")
+        s.key(dialog, "Return")  # Start
+        box = s.wait_window("Demosetup", 60)
+        keep(s, "shot-3-install-complete.png")
+        if box:
+            s.key(box, "Return")
+        print(f"Setup ended with code {s.wait_exit(proc, 30)}.")
+        installed = installed_saver(s)
+        if not installed:
+            print("Nothing was installed.")
+            return 1
+        print(f"SYSTEM.INI names {installed}; running it as the screensaver.")
+        saver_proc = s.start_program(installed, "/s")
         wid = s.wait_window("PicMainForm")
-        start = time.time()
+        begin = time.time()
         n = 0
-        while time.time() - start < 25 and proc.poll() is None:
+        while time.time() - begin < 20 and saver_proc.poll() is None:
             time.sleep(1.5)
-            shot = s.screenshot(f"shot-{n:02d}.png")
-            shutil.copy(shot, os.path.join(OUT, f"shot-{n:02d}.png"))
+            keep(s, f"shot-4-show-{n:02d}.png")
             n += 1
         if wid:
             s.key(wid, "space")
-        code = s.wait_exit(proc, 10)
-        print(f"Saved {n} screenshots in {OUT} (shot-00.png ...); the saver ended with code {code}.")
+        code = s.wait_exit(saver_proc, 10)
+        print(f"Saved the screens in {OUT} (shot-1-splash.png ... shot-4-show-{n - 1:02d}.png); "
+              f"the screensaver ended with code {code}.")
     finally:
         s.stop()
     return 0

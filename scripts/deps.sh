@@ -4,9 +4,10 @@
 set -euo pipefail
 want=${1:-all}
 
-native=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libjpeg-dev libpng-dev)
+native=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libjpeg-dev libpng-dev
+        libturbojpeg0-dev libexif-dev libstb-dev)
 cross=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix nasm dpkg-dev)
-wine=(wine64 xvfb x11-utils xdotool imagemagick fonts-nanum python3)
+wine=(wine64 xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-nanum python3 openbox)
 # clang's libFuzzer and sanitizer runtimes, for the fuzz targets.
 fuzz=(clang libclang-rt-14-dev)
 demo=(mate-backgrounds)

@@ -1,5 +1,19 @@
-// The installer's entry. The splash, backdrop and install dialog are not built yet: until then
-// the program shows nothing and ends with exit code 0.
+// The installer's entry: the splash (the main form), the backdrop and the install dialog are
+// created in that order; the message loop runs until the backdrop or the dialog terminates the
+// application.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "setup/Dlg.h"
+#include "setup/First.h"
+#include "setup/Main.h"
+#include "ui/Application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  TSetupFirstForm setupFirstForm;
+  TSetupMainForm setupMainForm;
+  TDlgForm dlgForm(setupMainForm.Handle());
+  setupFirstForm.SetBackdrop(&setupMainForm);
+  setupMainForm.SetDialog(&dlgForm);
+  setupFirstForm.Show();
+  return app::Run();
+}

@@ -3,10 +3,39 @@
 #include "base/ErrorText.h"
 #include "ui/WinText.h"
 
+#include <vector>
+
 namespace app {
 namespace {
 HWND g_mainWindow = nullptr;
+bool g_terminated = false;
+bool g_busyCursor = false;
 constexpr wchar_t kDialogKeysProperty[] = L"PicShow.DialogKeys";
+
+// The window a message box belongs over: the active window of the program (a modal dialog
+// included), else the main window when it is shown. Without an owner a box could open behind a
+// window that stays on top.
+HWND MessageOwner() {
+  HWND active = GetActiveWindow();
+  if (active) return active;
+  return g_mainWindow && IsWindowVisible(g_mainWindow) ? g_mainWindow : nullptr;
+}
+
+void Dispatch(MSG& msg) {
+  HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (top && GetPropW(top, kDialogKeysProperty) && IsDialogMessageW(top, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+BOOL CALLBACK DisableOther(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(param);
+  if (window != state->first && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    state->second->push_back(window);
+  }
+  return TRUE;
+}
 }  // namespace
 
 const std::wstring& Title() {
@@ -19,8 +48,7 @@ void ShowException(const std::exception& failure) {
   // code page; ANSI text in a double-byte code page is hardly ever valid UTF-8.
   std::string message = ErrorBoxText(failure.what());
   std::wstring text = IsValidUtf8(message) ? Utf8ToWide(message) : AnsiToWide(message);
-  MessageBoxW(g_mainWindow && IsWindowVisible(g_mainWindow) ? g_mainWindow : nullptr, text.c_str(),
-              Title().c_str(), MB_OK | MB_ICONSTOP);
+  MessageBoxW(MessageOwner(), text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void SetMainWindow(HWND window) {
@@ -33,15 +61,54 @@ void EnableDialogKeys(HWND window) { SetPropW(window, kDialogKeysProperty, reint
 
 int Run() {
   MSG msg;
-  while (g_mainWindow && IsWindow(g_mainWindow)) {
+  while (!g_terminated && g_mainWindow && IsWindow(g_mainWindow)) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
-    HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (top && GetPropW(top, kDialogKeysProperty) && IsDialogMessageW(top, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Dispatch(msg);
   }
   return 0;
+}
+
+void Terminate() {
+  if (g_terminated) return;
+  g_terminated = true;
+  PostQuitMessage(0);
+}
+
+bool Terminated() { return g_terminated; }
+
+void RunModal(HWND window) {
+  std::vector<HWND> disabled;
+  std::pair<HWND, std::vector<HWND>*> state{window, &disabled};
+  EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&state));
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  MSG msg;
+  while (!g_terminated && IsWindow(window) && IsWindowVisible(window)) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (got == 0) {
+      // The quit message belongs to the outer loop too.
+      g_terminated = true;
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    Dispatch(msg);
+  }
+  for (HWND other : disabled) {
+    if (IsWindow(other)) EnableWindow(other, TRUE);
+  }
+}
+
+void SetBusyCursor(bool busy) {
+  g_busyCursor = busy;
+  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+bool BusyCursor() { return g_busyCursor; }
+
+void ShowMessage(const std::wstring& text) {
+  MessageBoxW(MessageOwner(), text.c_str(), Title().c_str(), MB_OK);
 }
 
 }  // namespace app

@@ -35,7 +35,25 @@ HWND MainWindow();
 // default button, access keys.
 void EnableDialogKeys(HWND window);
 
-// Runs the message loop until the main window is gone. Returns the exit code (always 0).
+// Runs the message loop until the main window is gone or the application is told to terminate.
+// Returns the exit code (always 0).
 int Run();
+
+// Asks the application to end: every message loop, the modal ones included, stops.
+void Terminate();
+bool Terminated();
+
+// Shows `window` and runs a message loop for it until it is hidden or destroyed or the
+// application terminates. Meanwhile the program's other top-level windows are disabled, so the
+// user can only work with `window` (and the message boxes it opens).
+void RunModal(HWND window);
+
+// The program-wide cursor: while busy, every window of the program shows the hourglass.
+void SetBusyCursor(bool busy);
+bool BusyCursor();
+
+// A message box with only an OK button, captioned with the application title, owned by the
+// window the user is working with.
+void ShowMessage(const std::wstring& text);
 
 }  // namespace app

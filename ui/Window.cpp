@@ -52,6 +52,11 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   }
   auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_SETCURSOR && app::BusyCursor()) {
+    // Controls pass the question to their parent first, so this covers them too.
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
 
   LRESULT result = 0;
   bool handled = false;

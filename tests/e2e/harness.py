@@ -26,11 +26,42 @@ def _free_display():
     raise RuntimeError("no free X display")
 
 
+def _owns_display(proc, n):
+    """Whether the X server proc holds display n: its pid is in the display's lock file."""
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            return int(f.read().strip() or 0) == proc.pid
+    except (OSError, ValueError):
+        return False
+
+
+def start_x_server(command, env=None):
+    """Starts an X server (command(n) gives its arguments for display n) on a free display and
+    returns (process, n). Other test runs on the machine pick displays too: a server that finds
+    its display taken ends at once, and the next free display is tried."""
+    for _ in range(20):
+        n = _free_display()
+        proc = subprocess.Popen(command(n), env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        end = time.time() + 30
+        while time.time() < end and proc.poll() is None:
+            if os.path.exists(f"/tmp/.X11-unix/X{n}") and _owns_display(proc, n):
+                return proc, n
+            time.sleep(0.05)
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+    raise RuntimeError("could not start an X server")
+
+
 class Session:
     """One Xvfb server and one Wine prefix (a copy of the cached one) for a group of tests."""
 
-    def __init__(self, width=SCREEN_W, height=SCREEN_H):
+    def __init__(self, width=SCREEN_W, height=SCREEN_H, window_manager=False):
+        """window_manager: run openbox on the display, for programs whose windows rely on one
+        (maximized windows, title bars in screenshots)."""
         self.width, self.height = width, height
+        self.window_manager = window_manager
         self.procs = []
         self.tmp = tempfile.mkdtemp(prefix="picshow-e2e-")
         self.display = None
@@ -39,18 +70,17 @@ class Session:
 
     # ---- life cycle -------------------------------------------------------------------------
     def start(self):
-        n = _free_display()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb, n = start_x_server(lambda n: [
+            "Xvfb", f":{n}", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"])
         self.display = f":{n}"
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
+        if self.window_manager:
+            self.procs.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
         ensure_prefix()
         self.prefix = os.path.join(self.tmp, "prefix")
-        subprocess.run(["cp", "-a", PREFIX_TEMPLATE, self.prefix], check=True)
+        # -H: the template may be a symbolic link to a shared cache; copy what it points to.
+        subprocess.run(["cp", "-a", "-H", PREFIX_TEMPLATE, self.prefix], check=True)
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=self.prefix, WINEARCH="win64",
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         # Start the wineserver first so that the programs' start-up time stays small and even.
@@ -127,9 +157,16 @@ class Session:
         return None
 
     def window_geometry(self, wid):
-        out = self.xdotool("getwindowgeometry", "--shell", str(wid))
-        vals = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-        return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+        """(x, y, width, height) of a window's client area on the screen. xwininfo gives the
+        absolute position also when a window manager has put the window into its frame."""
+        out = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, timeout=30).stdout
+        vals = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            vals[key] = value.strip()
+        return (int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"]),
+                int(vals["Width"]), int(vals["Height"]))
 
     def key(self, wid, *keys):
         # Xvfb has no window manager: focus the window, then type to whatever has the focus

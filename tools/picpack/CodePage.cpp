@@ -1,6 +1,10 @@
 #include "CodePage.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +21,38 @@ size_t SequenceLength(unsigned char lead) {
   return 0;
 }
 
+#ifdef _WIN32
+// The Windows conversion services: UTF-8 to UTF-16 to the code page, without "best fit"
+// stand-ins, so that a character the code page lacks is refused rather than replaced.
+class Converter {
+ public:
+  explicit Converter(int codePage) : codePage_(static_cast<UINT>(codePage)) {
+    if (!IsValidCodePage(codePage_)) {
+      throw std::runtime_error("unknown code page " + std::to_string(codePage));
+    }
+  }
+
+  // Converts one whole character; false when the code page has no such character.
+  bool Append(std::string_view character, std::string& out) {
+    wchar_t wide[4];
+    int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, character.data(),
+                                         static_cast<int>(character.size()), wide, 4);
+    if (wideLength <= 0) return false;
+    char buffer[16];
+    BOOL usedDefault = FALSE;
+    // UTF-7 and UTF-8 take no default-character flag; every other code page does.
+    const bool flags = codePage_ != CP_UTF7 && codePage_ != CP_UTF8;
+    int length = WideCharToMultiByte(codePage_, flags ? WC_NO_BEST_FIT_CHARS : 0, wide, wideLength,
+                                     buffer, sizeof buffer, nullptr, flags ? &usedDefault : nullptr);
+    if (length <= 0 || usedDefault) return false;
+    out.append(buffer, static_cast<size_t>(length));
+    return true;
+  }
+
+ private:
+  UINT codePage_;
+};
+#else
 class Converter {
  public:
   explicit Converter(int codePage) {
@@ -48,6 +84,7 @@ class Converter {
  private:
   iconv_t handle_;
 };
+#endif
 
 }  // namespace
 

@@ -1,0 +1,134 @@
+// picpack build from end to end: what lands in the screensaver file, and what never does.
+#include "BuildCommand.h"
+#include "PicpackTestSupport.h"
+
+#include <base/AppError.h>
+#include <package/Settings.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+class BuildTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine = WriteTestEngine(scratch).u8string();
+    photo = EncodeTestJpeg(MakePixels(64, 48, Quarters), 1, "2024:07:15 10:00:00");
+    WriteTestFile(scratch / "Trip/IMG_10.jpg", photo);
+    WriteTestFile(scratch / "Trip/IMG_2.jpg", photo);
+  }
+  std::string Out(const std::string& name) const { return (scratch / name).u8string(); }
+  std::vector<std::string> FilesIn(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchFolder scratch;
+  std::string engine;
+  std::vector<uint8_t> photo;
+};
+
+TEST_F(BuildTest, AFolderBecomesAShowWithItsPicturesByteForByte) {
+  ASSERT_EQ(RunBuild({"-e", engine, "-q", "--local-caption", "{n}: {name} {date}",
+                      (scratch / "Trip").u8string()}), 0);
+  // Without --output, a single folder gives <folder>.scr beside it.
+  WrittenShow show = ReadShow(scratch / "Trip.scr");
+  ASSERT_EQ(show.jpegs.size(), 2u);
+  EXPECT_EQ(show.jpegs[0], photo);
+  EXPECT_EQ(show.jpegs[1], photo);
+  IniFile ini(show.settings);
+  EXPECT_EQ(ReadCount(ini), 1);
+  EXPECT_EQ(ini.ReadString("Image0", "NAME", ""), "IMG_2");
+  EXPECT_EQ(ini.ReadString("Image1", "CAPTION", ""), "2: IMG_10 2024-07-15");
+  EXPECT_EQ(ReadTestFile(scratch / "Trip.scr").size() - show.jpegs.size() * (photo.size() + 16),
+            526336 + 34 + show.preview.size() + show.settings.size());
+}
+
+TEST_F(BuildTest, TextsAreWrittenInTheCodePageAndARefusedCharacterWritesNothing) {
+  const std::string output = Out("Seoul.scr");
+  // 서울 (Seoul) in code page 949 is B C0 AD BF EF.
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", output, "-q", "--codepage", "949", "--caption",
+                      "\xEC\x84\x9C\xEC\x9A\xB8", (scratch / "Trip").u8string()}), 0);
+  EXPECT_EQ(ReadGlobalCaption(IniFile(ReadShow(output).settings)), "\xBC\xAD\xBF\xEF");
+
+  std::string err;
+  const std::string refused = Out("Snow.scr");
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", refused, "--caption", "Snow \xE2\x98\x83",
+                      (scratch / "Trip").u8string()}, &err), 1);
+  EXPECT_NE(err.find("U+2603"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(refused));
+}
+
+TEST_F(BuildTest, CaptionsStayOnTheirLineAndTemplatesFillInOnce) {
+  // A line break would start a new settings line, e.g. a second COUNT.
+  std::string err;
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("Break.scr"), "--caption", "x\r\n[HEADER]\r\nCOUNT=9",
+                      (scratch / "Trip").u8string()}, &err), 1);
+  EXPECT_NE(err.find("line break"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(scratch / "Break.scr"));
+
+  WriteTestFile(scratch / "Odd/{n} and {date}.jpg", photo);
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Odd.scr"), "-q", "--local-caption", "{n}: {name}",
+                      (scratch / "Odd").u8string()}), 0);
+  EXPECT_EQ(IniFile(ReadShow(scratch / "Odd.scr").settings).ReadString("Image0", "CAPTION", ""),
+            "1: {n} and {date}");
+}
+
+TEST_F(BuildTest, AShowTooLargeForThePackageIsRefusedAndTheOldFileStays) {
+  const std::string output = Out("Big.scr");
+  WriteTestFile(output, {'o', 'l', 'd'});
+  BuildOptions options = ParseBuildArguments({"-e", engine, "-o", output, "-q", (scratch / "Trip").u8string()});
+  std::ostringstream log;
+  PackageLimits limits;
+  limits.pictureStreamBytes = photo.size();  // one picture fits, two do not
+  try {
+    BuildScreensaver(options, log, limits);
+    FAIL() << "no refusal";
+  } catch (const AppError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find(std::to_string(photo.size() + 32) + " bytes more than"), std::string::npos)
+        << message;
+  }
+  limits = PackageLimits();
+  limits.pictures = 1;
+  EXPECT_THROW(BuildScreensaver(options, log, limits), AppError);
+  EXPECT_EQ(ReadTestFile(output), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  // No temporary file is left behind.
+  EXPECT_EQ(FilesIn(scratch.Path()), (std::vector<std::string>{"Big.scr", "PicShow.scr", "Trip"}));
+}
+
+TEST_F(BuildTest, BadPicturesStopTheBuildOrAreLeftOutWithSkipBad) {
+  WriteTestFile(scratch / "Trip/IMG_5.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});  // cut short
+  WriteTestFile(scratch / "Trip/IMG_6.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+  const std::string output = Out("Bad.scr");
+  std::string err;
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", output, (scratch / "Trip").u8string()}, &err), 1);
+  EXPECT_NE(err.find("IMG_5.jpg"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_FALSE(fs::exists(output));
+
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", output, "--skip-bad", (scratch / "Trip").u8string()}, &err), 0);
+  EXPECT_NE(err.find("IMG_5.jpg"), std::string::npos) << err;
+  EXPECT_NE(err.find("IMG_6.png"), std::string::npos) << err;
+  WrittenShow show = ReadShow(output);
+  EXPECT_EQ(show.jpegs.size(), 2u);
+  EXPECT_EQ(ReadCount(IniFile(show.settings)), 1);
+}
+
+TEST_F(BuildTest, UsageErrorsExitWith2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-e", engine, "-o", Out("x.scr")},                                  // no pictures
+      {"-e", engine, "-o", Out("x.scr"), "--fit", "big", "a.jpg"},
+      {"-e", engine, "-o", Out("x.scr"), "--sort", "size", "a.jpg"},
+      {"-e", engine, "-o", Out("x.scr"), "--quality", "101", "a.jpg"},
+      {"-e", engine, "--bogus", "a.jpg"},
+      {"-e", engine, "a.jpg", "b.jpg"},                                     // no output
+  };
+  for (const auto& args : cases) EXPECT_EQ(RunBuild(args), 2) << args[args.size() - 2];
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// picpack inspect, extract and rewrap on files picpack wrote, whole and broken.
+#include "PackageCommands.h"
+#include "PicpackTestSupport.h"
+#include "SetupCommand.h"
+
+#include <package/ScreensaverPackage.h>
+#include <package/SetupPackage.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+uint32_t U32At(const std::vector<uint8_t>& data, size_t at) {
+  uint32_t value;
+  std::memcpy(&value, &data[at], 4);
+  return value;
+}
+void PutU32At(std::vector<uint8_t>& data, size_t at, uint32_t value) { std::memcpy(&data[at], &value, 4); }
+
+// File offsets of a screensaver's settings text and first record.
+size_t SettingsAt(const std::vector<uint8_t>& data) {
+  return ScreensaverPackageOffset + 24 + U32At(data, ScreensaverPackageOffset);
+}
+size_t RecordsAt(const std::vector<uint8_t>& data) {
+  size_t settings = SettingsAt(data);
+  uint32_t l2 = U32At(data, settings - 4);
+  return settings + l2 + 8 + U32At(data, settings + l2 + 4) + 2;
+}
+
+class PackageCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine = WriteTestEngine(scratch).u8string();
+    WriteTestFile(scratch / "Show/a.jpg", EncodeTestJpeg(MakePixels(64, 48, Quarters)));
+    WriteTestFile(scratch / "Show/b.jpg", EncodeTestJpeg(MakePixels(32, 16, Quarters)));
+    WriteTestFile(scratch / "sound.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  }
+  // A show of the two pictures with these settings (INI text) and options.
+  std::string Build(const std::string& name, const std::string& settings,
+                    std::vector<std::string> options = {}) {
+    const std::string output = (scratch / name).u8string();
+    std::vector<std::string> args = {"-e", engine, "-o", output, "-q"};
+    if (!settings.empty()) {
+      WriteTestFile(scratch / (name + ".ini"), std::vector<uint8_t>(settings.begin(), settings.end()));
+      args.insert(args.end(), {"--settings", (scratch / (name + ".ini")).u8string()});
+    }
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back((scratch / "Show").u8string());
+    EXPECT_EQ(RunBuild(args), 0);
+    return output;
+  }
+  int Inspect(const std::string& path, std::string& out) {
+    std::ostringstream text, err;
+    int code = RunInspectCommand({path}, text, err);
+    out = text.str() + err.str();
+    return code;
+  }
+
+  ScratchFolder scratch;
+  std::string engine;
+};
+
+TEST_F(PackageCommandsTest, InspectShowsThePlayListAndRecordsOfAGoodFile) {
+  std::string path = Build("Good.scr", "", {"--wait", "5", "--transition", "7,41", "--form", "mixed",
+                                            "--local-caption", "#{n}", "--sound", (scratch / "sound.wav").u8string()});
+  std::string out;
+  EXPECT_EQ(Inspect(path, out), 0) << out;
+  for (const char* expected : {"Play list: COUNT 1, 2 entries", "Sound: 12 bytes, RIFF WAVE",
+                               "Preview: 38838 bytes, 128 x 101 pixels", "64 x 48", "32 x 16",
+                               "header", "bare", "\"#2\"", "No problems"}) {
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  }
+}
+
+TEST_F(PackageCommandsTest, InspectNamesWhatTheEngineWouldMeetInBrokenFiles) {
+  const std::string image = "[Image0]\r\nWAIT=01\r\n[Image1]\r\nWAIT=01\r\n";
+  const std::string good = "[HEADER]\r\nCOUNT=1\r\n" + image;
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::function<void(std::vector<uint8_t>&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"BadColour", "[HEADER]\r\nCOUNT=1\r\n[GLOBALSET]\r\nBACKGROUNDCOLOR=notacolour\r\n" + image,
+       nullptr, "settings: \"'notacolour' is not a valid integer value\""},
+      {"BadWait", "[HEADER]\r\nCOUNT=1\r\n[Image0]\r\nWAIT=xx\r\n", nullptr,
+       "picture 0: \"'xx' is not a valid integer value\""},
+      {"CountPastRecords", "[HEADER]\r\nCOUNT=2\r\n" + image, nullptr, "picture 2: \"Stream read error\""},
+      {"NegativeCount", "[HEADER]\r\nCOUNT=-1\r\n", nullptr, "picture 0: \"List index out of bounds (0)\""},
+      {"RecordPastEnd", good, [](std::vector<uint8_t>& d) { PutU32At(d, RecordsAt(d), 0x7FFFFFF0); },
+       "picture 0: \"Stream read error\""},
+      {"NotAJpeg", good, [](std::vector<uint8_t>& d) {
+         size_t at = RecordsAt(d);
+         std::memset(&d[at + 4 + 12], 0x41, 64);
+       }, "picture 0: \"unrecognized JPEG stream\""},
+      {"BadPreview", good, [](std::vector<uint8_t>& d) { d[ScreensaverPackageOffset + 4] = 'X'; },
+       "preview: \"Bitmap image is not valid\""},
+      {"CutInSettings", good, [](std::vector<uint8_t>& d) { d.resize(SettingsAt(d) + 5); },
+       "settings text: \"Stream read error\""},
+      {"NegativeSound", good, [](std::vector<uint8_t>& d) {
+         size_t settings = SettingsAt(d);
+         PutU32At(d, settings + U32At(d, settings - 4) + 4, 0xFFFFFFFF);
+       }, "pictures: \"Stream read error\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Build(std::string(c.name) + ".scr", c.settings);
+    if (c.change) {
+      std::vector<uint8_t> data = ReadTestFile(path);
+      c.change(data);
+      WriteTestFile(path, data);
+    }
+    std::string out;
+    EXPECT_EQ(Inspect(path, out), 1) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+TEST_F(PackageCommandsTest, ExtractThenBuildGivesTheSamePackage) {
+  for (const char* form : {"header", "bare"}) {
+    SCOPED_TRACE(form);
+    std::string original = Build(std::string(form) + ".scr", "", {"--form", form, "--caption", "Trip",
+                                 "--sound", (scratch / "sound.wav").u8string()});
+    fs::path dir = scratch / (std::string(form) + "-parts");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunExtractCommand({original, dir.u8string()}, out, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(dir / "sound.wav"));
+    std::string rebuilt = (scratch / (std::string(form) + "-again.scr")).u8string();
+    ASSERT_EQ(RunBuild({"-e", engine, "-o", rebuilt, "-q", "--settings", (dir / "settings.ini").u8string(),
+                        "--preview", (dir / "preview.bmp").u8string(), "--sound",
+                        (dir / "sound.wav").u8string(), "--form", form, (dir / "pictures").u8string()}), 0);
+    EXPECT_EQ(ReadTestFile(rebuilt), ReadTestFile(original));
+  }
+}
+
+TEST_F(PackageCommandsTest, RewrapPutsTheSamePackageBehindTheNewEngine) {
+  std::string old = Build("Old.scr", "");
+  std::vector<uint8_t> newEngine(5000, 0x55);
+  newEngine[0] = 'M';
+  newEngine[1] = 'Z';
+  WriteTestFile(scratch / "New/PicShow.scr", newEngine);
+  std::string rewrapped = (scratch / "Rewrapped.scr").u8string();
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRewrapCommand({old, "-o", rewrapped, "-e", (scratch / "New/PicShow.scr").u8string()}, out, err), 0)
+      << err.str();
+  std::vector<uint8_t> before = ReadTestFile(old), after = ReadTestFile(rewrapped);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::equal(newEngine.begin(), newEngine.end(), after.begin()));
+  EXPECT_TRUE(std::all_of(after.begin() + 5000, after.begin() + ScreensaverPackageOffset, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::equal(before.begin() + ScreensaverPackageOffset, before.end(), after.begin() + ScreensaverPackageOffset));
+
+  // Inside a setup file: the payload's engine is replaced, the rest stays.
+  std::vector<uint8_t> installer(1000, 0x11);
+  installer[0] = 'M';
+  installer[1] = 'Z';
+  WriteTestFile(scratch / "Setup.exe", installer);
+  std::string setup = (scratch / "OldSetup.exe").u8string();
+  std::vector<std::string> setupArgs = {"setup", "--setup", (scratch / "Setup.exe").u8string(),
+                                        "--payload", old, "-o", setup};
+  std::vector<char*> argv;
+  for (std::string& arg : setupArgs) argv.push_back(arg.data());
+  ASSERT_EQ(RunSetupCommand(static_cast<int>(argv.size()), argv.data()), 0);
+  std::string newSetup = (scratch / "NewSetup.exe").u8string();
+  ASSERT_EQ(RunRewrapCommand({setup, "-o", newSetup, "-e", (scratch / "New/PicShow.scr").u8string(),
+                              "--setup", (scratch / "Setup.exe").u8string()}, out, err), 0) << err.str();
+  std::vector<uint8_t> setupBytes = ReadTestFile(newSetup);
+  ASSERT_EQ(setupBytes.size(), ReadTestFile(setup).size());
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), setupBytes.end() - static_cast<long>(after.size())));
+  std::string report;
+  EXPECT_EQ(Inspect(newSetup, report), 0) << report;
+  EXPECT_NE(report.find("File name: \"Old.scr\""), std::string::npos) << report;
+}
+
+TEST_F(PackageCommandsTest, FilesThatAreNoPackageAreRefused) {
+  WriteTestFile(scratch / "small.bin", std::vector<uint8_t>(1000, 1));
+  std::string out;
+  EXPECT_EQ(Inspect((scratch / "small.bin").u8string(), out), 1);
+  EXPECT_NE(out.find("neither a screensaver nor a setup file"), std::string::npos) << out;
+  std::ostringstream text, err;
+  EXPECT_EQ(RunRewrapCommand({(scratch / "small.bin").u8string(), "-o", (scratch / "x.scr").u8string(),
+                              "-e", engine}, text, err), 1);
+  EXPECT_FALSE(fs::exists(scratch / "x.scr"));
+  EXPECT_EQ(RunInspectCommand({}, text, err), 2);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Pictures made ready for the engine: upright, fitted, flattened, and untouched when nothing is
+// needed.
+#include "Picture.h"
+#include "PicpackTestSupport.h"
+
+#include <base/AppError.h>
+#include <package/JpegDecoder.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255};
+
+// The four quarters of an upright picture sit where they belong.
+void ExpectUprightQuarters(const std::vector<uint8_t>& jpeg, int width, int height) {
+  Bitmap24 bitmap = DecodeJpeg(jpeg.data(), jpeg.size());
+  ASSERT_EQ(bitmap.width, width);
+  ASSERT_EQ(bitmap.height, height);
+  const int left = width / 4, right = 3 * width / 4, top = height / 4, bottom = 3 * height / 4;
+  EXPECT_TRUE(Near(PixelAt(bitmap, left, top), Red, 40));
+  EXPECT_TRUE(Near(PixelAt(bitmap, right, top), Green, 40));
+  EXPECT_TRUE(Near(PixelAt(bitmap, left, bottom), Blue, 40));
+  EXPECT_TRUE(Near(PixelAt(bitmap, right, bottom), White, 40));
+}
+
+class OrientationTest : public testing::TestWithParam<int> {};
+
+TEST_P(OrientationTest, EveryExifOrientationEndsUpright) {
+  const int orientation = GetParam();
+  // 64 x 32 is whole 16 x 16 blocks, so the turn is lossless; 60 x 30 leaves partial blocks at
+  // the edges, which most turns cannot move losslessly (a transposition can), so the picture is
+  // decoded, turned and encoded.
+  for (auto [width, height, handling] : {std::tuple{64, 32, PictureHandling::Turned},
+                                         std::tuple{60, 30, orientation == 5 ? PictureHandling::Turned
+                                                                             : PictureHandling::Encoded}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    RgbPixels upright = MakePixels(width, height, Quarters);
+    std::vector<uint8_t> file = EncodeTestJpeg(StoredForOrientation(upright, orientation), orientation);
+    PreparedPicture prepared = PreparePicture(file, ConvertOptions());
+    EXPECT_EQ(prepared.width, width);
+    EXPECT_EQ(prepared.height, height);
+    EXPECT_EQ(prepared.handling, orientation == 1 ? PictureHandling::Kept : handling);
+    ExpectUprightQuarters(prepared.jpeg, width, height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, OrientationTest, testing::Range(1, 9));
+
+TEST(PictureTest, AJpegThatNeedsNothingIsKeptByteForByte) {
+  std::vector<uint8_t> file = EncodeTestJpeg(MakePixels(200, 100, Quarters), 1, "2024:01:02 03:04:05");
+  ConvertOptions options;
+  options.fitWidth = 200;
+  options.fitHeight = 100;
+  PreparedPicture prepared = PreparePicture(file, options);
+  EXPECT_EQ(prepared.handling, PictureHandling::Kept);
+  EXPECT_EQ(prepared.jpeg, file);
+}
+
+TEST(PictureTest, FitKeepsTheAspectRatioAndNeverEnlarges) {
+  struct Case {
+    int width, height, boxWidth, boxHeight, fitWidth, fitHeight;
+  };
+  const Case cases[] = {
+      {6000, 4000, 3840, 2160, 3240, 2160},  // landscape camera photo
+      {4000, 6000, 3840, 2160, 1440, 2160},  // portrait
+      {8000, 2000, 3840, 2160, 3840, 960},   // panorama: width decides
+      {1920, 1080, 3840, 2160, 1920, 1080},  // smaller: unchanged
+      {3840, 2160, 3840, 2160, 3840, 2160},  // exactly the box
+      {10000, 1, 100, 100, 100, 1},          // never below one pixel
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    FitInside(c.width, c.height, c.boxWidth, c.boxHeight, w, h);
+    EXPECT_EQ(w, c.fitWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(h, c.fitHeight) << c.width << "x" << c.height;
+  }
+}
+
+TEST(PictureTest, LargerPicturesAreShrunkToFitAndStayUpright) {
+  // 640 x 480 stored on its side (orientation 6) is 480 x 640 upright; in 200 x 200 it becomes
+  // 150 x 200.
+  RgbPixels upright = MakePixels(480, 640, Quarters);
+  std::vector<uint8_t> file = EncodeTestJpeg(StoredForOrientation(upright, 6), 6);
+  ConvertOptions options;
+  options.fitWidth = 200;
+  options.fitHeight = 200;
+  PreparedPicture prepared = PreparePicture(file, options);
+  EXPECT_EQ(prepared.handling, PictureHandling::Encoded);
+  ExpectUprightQuarters(prepared.jpeg, 150, 200);
+}
+
+TEST(PictureTest, PngAlphaIsFlattenedOntoTheBackground) {
+  // Left half opaque green, right half blue at alpha 128, over a red background.
+  const int width = 32, height = 16;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bool left = x < width / 2;
+      rgba.insert(rgba.end(), {0, uint8_t(left ? 255 : 0), uint8_t(left ? 0 : 255), uint8_t(left ? 255 : 128)});
+    }
+  }
+  ConvertOptions options;
+  options.background[0] = 255;
+  PreparedPicture prepared = PreparePicture(EncodeTestPng(width, height, rgba), options);
+  EXPECT_EQ(prepared.handling, PictureHandling::Encoded);
+  Bitmap24 bitmap = DecodeJpeg(prepared.jpeg.data(), prepared.jpeg.size());
+  ASSERT_EQ(bitmap.width, width);
+  EXPECT_TRUE(Near(PixelAt(bitmap, 4, 8), Green, 30));
+  EXPECT_TRUE(Near(PixelAt(bitmap, 28, 8), (Rgb{127, 0, 128}), 30));
+}
+
+TEST(PictureTest, DamagedAndUnknownFilesFailWithAReason) {
+  std::vector<uint8_t> jpeg = EncodeTestJpeg(MakePixels(64, 64, Quarters));
+  std::vector<uint8_t> truncated(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
+  const std::vector<uint8_t> cases[] = {truncated, {'h', 'e', 'l', 'l', 'o'}, {}, {0xFF, 0xD8, 0xFF}};
+  for (const std::vector<uint8_t>& file : cases) {
+    try {
+      PreparePicture(file, ConvertOptions());
+      ADD_FAILURE() << "accepted " << file.size() << " bytes";
+    } catch (const AppError& error) {
+      EXPECT_FALSE(std::string(error.what()).empty());
+    }
+  }
+}
+
+}  // namespace

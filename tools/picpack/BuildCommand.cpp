@@ -1,0 +1,462 @@
+// picpack build: the engine followed by a screensaver package made of a preview bitmap, a
+// settings text, an optional sound and the pictures as JPEG records. Pictures are prepared on all
+// processors and spooled to a temporary file in picture order; the finished file is then written
+// under a temporary name and renamed into place.
+#include "BuildCommand.h"
+
+#include "CodePage.h"
+#include "CommandLine.h"
+#include "FileIo.h"
+#include "Pipeline.h"
+#include "Progress.h"
+
+#include <base/AppError.h>
+#include <package/BmpFile.h>
+#include <package/PictureRecord.h>
+#include <package/ScreensaverPackage.h>
+#include <package/Settings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const char Usage[] = R"(usage: picpack [build] [options] PICTURE-OR-FOLDER...
+       picpack setup --help | inspect FILE | extract FILE DIR | rewrap OLD.scr -o NEW.scr
+
+Writes a screensaver: the engine followed by a package of the pictures. Pictures are JPEG, PNG,
+BMP, GIF, TGA, PSD or PNM files; a folder gives the pictures in it and its subfolders, in
+natural name order ("IMG_2" before "IMG_10"). Each picture is turned upright by its EXIF
+orientation (losslessly when it can be) and, with --fit, shrunk to fit; a JPEG that needs
+neither is stored byte for byte, anything else becomes a JPEG.
+
+  -e, --engine FILE        engine executable (at most 526336 bytes); default: PicShow.scr
+                           beside picpack
+  -o, --output FILE        screensaver file to write; default for a single folder:
+                           <folder name>.scr beside the folder
+      --sort ORDER         none (default: as given, folders by name), name (all pictures by
+                           file name) or date (by EXIF date taken, then by name)
+      --fit WxH            shrink larger pictures to fit in W x H pixels, e.g. 3840x2160
+                           (default: pictures keep their size; never enlarged)
+      --quality N          JPEG quality of pictures encoded again, 1 to 100 (default 90)
+      --skip-bad           leave out pictures that cannot be read, with a warning (default:
+                           stop with an error naming the file)
+  -j, --jobs N             pictures prepared at once (default: one per processor)
+  -q, --quiet              no progress line (it shows only on a terminal anyway)
+      --codepage N         ANSI code page of the Windows the show is for: 1252 (default), 949
+                           Korean, 932 Japanese, 936, 950, 1250, 1251, ...; captions, the title
+                           and names are taken as UTF-8 and written in it
+      --preview FILE       preview bitmap (BMP file); default: the first picture made small
+      --settings FILE      settings text, copied byte for byte; without it the text is made
+                           from the options below
+      --sound FILE         WAVE file to carry; generated settings get SOUND=<file name>
+      --form FORM          picture records: header (default), bare, or mixed (alternating)
+      --caption TEXT       top caption for the whole show
+      --background COLOR   background colour: clBlack (default), clNavy, $FF0000, 255, ...;
+                           also the colour under transparent pixels
+      --wait N             display time in units of 2 seconds, 0 to 99 (default 3)
+      --size 0|1           1: centred at its own size (default); 0: stretched over the screen
+      --transition LIST    effect numbers 0 to 41, comma-separated, used in turn for the
+                           pictures (default 0: a random effect)
+      --local-caption TEXT bottom caption for every picture; {name} becomes the picture's
+                           file name without extension, {n} its number counted from 1, and
+                           {date} the day it was taken (EXIF), else the file's date
+      --count TEXT         write COUNT=TEXT instead of the number of pictures minus 1
+  -h, --help               show this help
+
+Examples:
+  picpack ~/Photos/Holiday                         (writes ~/Photos/Holiday.scr)
+  picpack -o Holiday.scr --fit 3840x2160 --sort date --caption "Holiday 2024" \
+          --local-caption "{date}: {name}" --transition 1,5,41 ~/Photos/Holiday extra.png
+  picpack -o Seoul.scr --codepage 949 --caption "서울 여행" Seoul/
+)";
+
+std::string TwoDigits(int value) {
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02d", value);
+  return digits;
+}
+
+// The caption template with {name}, {n} and {date} filled in, in one pass, so that a file name
+// holding "{n}" stays as it is.
+std::string ExpandCaption(const std::string& pattern, const std::string& name, size_t number,
+                          const std::string& day) {
+  const std::pair<const char*, std::string> fields[] = {
+      {"{name}", name}, {"{n}", std::to_string(number)}, {"{date}", day}};
+  std::string out;
+  for (size_t at = 0; at < pattern.size();) {
+    bool replaced = false;
+    for (const auto& [token, value] : fields) {
+      if (pattern.compare(at, std::strlen(token), token) == 0) {
+        out += value;
+        at += std::strlen(token);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += pattern[at++];
+  }
+  return out;
+}
+
+// A settings value must stay on its line: a line break would end it and start another key or
+// section.
+std::string OneLine(const std::string& text, const char* what) {
+  if (text.find_first_of("\r\n") != std::string::npos) {
+    throw AppError(std::string(what) + " \"" + text + "\" holds a line break, which the settings text cannot carry");
+  }
+  return text;
+}
+
+// Writes a name the engine never shows: characters the code page lacks, and control characters,
+// become '_' instead of failing the build.
+std::string NameInCodePage(std::string utf8, int codePage) {
+  for (char& c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  try {
+    return Utf8ToCodePage(utf8, codePage);
+  } catch (const std::runtime_error&) {
+  }
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t length = 1;
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+    length = std::min(length, utf8.size() - i);
+    try {
+      out += Utf8ToCodePage(utf8.substr(i, length), codePage);
+    } catch (const std::runtime_error&) {
+      out += '_';
+    }
+    i += length;
+  }
+  return out;
+}
+
+// R, G, B of a plain colour value; system colours and clNone (whose look depends on the
+// machine) give black.
+void BackgroundRgb(const std::string& text, uint8_t rgb[3]) {
+  ColorValue color = ParseColor(text);
+  if (color & 0xFF000000u) color = 0;
+  rgb[0] = static_cast<uint8_t>(color);
+  rgb[1] = static_cast<uint8_t>(color >> 8);
+  rgb[2] = static_cast<uint8_t>(color >> 16);
+}
+
+struct Prepared {
+  PreparedPicture picture;
+  std::string error;  // empty on success
+};
+
+std::string SettingsText(const BuildOptions& options, const std::vector<const InputPicture*>& pictures) {
+  if (!options.settings.empty()) {
+    std::vector<uint8_t> bytes = ReadWholeFile(PathFromUtf8(options.settings));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  const int cp = options.codePage;
+  SettingsTextOptions text = options.text;
+  if (!options.hasCount) text.count = std::to_string(static_cast<long>(pictures.size()) - 1);
+  text.desktopName = options.preview.empty() ? "preview.bmp"
+                                             : NameInCodePage(PathToUtf8(PathFromUtf8(options.preview).filename()), cp);
+  text.sound = options.sound.empty() ? "" : NameInCodePage(PathToUtf8(PathFromUtf8(options.sound).filename()), cp);
+  text.caption = Utf8ToCodePage(OneLine(text.caption, "the caption"), cp);
+  text.count = Utf8ToCodePage(OneLine(text.count, "--count"), cp);
+  text.backgroundColor = Utf8ToCodePage(OneLine(text.backgroundColor, "--background"), cp);
+  text.transition = TwoDigits(options.transitions.front());
+  for (size_t n = 0; n < pictures.size(); ++n) {
+    PictureSettings picture;
+    std::string name = PathToUtf8(pictures[n]->path.stem());
+    picture.name = NameInCodePage(name, cp);
+    picture.wait = text.wait;
+    picture.size = text.size;
+    picture.transition = TwoDigits(options.transitions[n % options.transitions.size()]);
+    if (options.hasLocalCaption) {
+      picture.local = "1";
+      std::string caption = ExpandCaption(options.localCaption, name, n + 1, pictures[n]->day);
+      picture.caption = Utf8ToCodePage(OneLine(caption, "the caption"), cp);
+    }
+    text.pictures.push_back(picture);
+  }
+  return BuildSettingsText(text);
+}
+
+std::vector<uint8_t> PreviewBitmap(const BuildOptions& options, const std::vector<uint8_t>& firstJpeg) {
+  if (options.preview.empty()) {
+    try {
+      return EncodeBmp24(ShrunkPicture(firstJpeg, 128, 101));
+    } catch (const AppError&) {
+      return EncodeBmp24(Bitmap24(128, 101));
+    }
+  }
+  std::vector<uint8_t> bitmap = ReadWholeFile(PathFromUtf8(options.preview));
+  try {
+    CheckBmpFile(bitmap.data(), bitmap.size());
+  } catch (const AppError&) {
+    throw AppError(options.preview + " is not a bitmap the preview can show (a BMP file)");
+  }
+  return bitmap;
+}
+
+fs::path EnginePath(const BuildOptions& options) {
+  if (!options.engine.empty()) return PathFromUtf8(options.engine);
+  fs::path beside = ProgramFolder() / "PicShow.scr";
+  std::error_code error;
+  if (!fs::exists(beside, error)) {
+    throw UsageError("no engine: PicShow.scr is not beside picpack; give it with --engine");
+  }
+  return beside;
+}
+
+fs::path OutputPath(const BuildOptions& options) {
+  if (!options.output.empty()) return PathFromUtf8(options.output);
+  std::error_code error;
+  if (options.inputs.size() == 1 && fs::is_directory(PathFromUtf8(options.inputs[0]), error)) {
+    fs::path folder = fs::absolute(PathFromUtf8(options.inputs[0])).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    fs::path output = folder;
+    output += ".scr";
+    return output;
+  }
+  throw UsageError("--output is required (it is optional only for a single folder)");
+}
+
+std::string Megabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  return text;
+}
+
+}  // namespace
+
+int OptionNumber(const std::string& text, int low, int high, const std::string& option) {
+  std::optional<int32_t> value = TryStrToInt(text);
+  if (!value || *value < low || *value > high || text.find('$') != std::string::npos) {
+    throw UsageError(option + " must be a number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + text + "'");
+  }
+  return *value;
+}
+
+BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
+  BuildOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "-e" || arg == "--engine") {
+      options.engine = value();
+    } else if (arg == "-o" || arg == "--output") {
+      options.output = value();
+    } else if (arg == "--preview") {
+      options.preview = value();
+    } else if (arg == "--settings") {
+      options.settings = value();
+    } else if (arg == "--sound") {
+      options.sound = value();
+    } else if (arg == "--form") {
+      options.form = value();
+      if (options.form != "header" && options.form != "bare" && options.form != "mixed") {
+        throw UsageError("--form must be header, bare or mixed");
+      }
+    } else if (arg == "--caption") {
+      options.text.caption = value();
+    } else if (arg == "--background") {
+      options.text.backgroundColor = value();
+      options.hasBackground = true;
+    } else if (arg == "--wait") {
+      options.text.wait = TwoDigits(OptionNumber(value(), 0, 99, "--wait"));
+    } else if (arg == "--size") {
+      options.text.size = value();
+      if (options.text.size.size() != 1) throw UsageError("--size must be one character");
+    } else if (arg == "--transition") {
+      options.transitions.clear();
+      std::stringstream list(value());
+      for (std::string item; std::getline(list, item, ',');) {
+        options.transitions.push_back(OptionNumber(item, 0, 41, "--transition"));
+      }
+      if (options.transitions.empty()) throw UsageError("--transition needs at least one number");
+    } else if (arg == "--local-caption") {
+      options.localCaption = value();
+      options.hasLocalCaption = true;
+    } else if (arg == "--count") {
+      options.text.count = value();
+      options.hasCount = true;
+    } else if (arg == "--sort") {
+      std::string order = value();
+      try {
+        options.sort = ParseSortOrder(order);
+      } catch (const AppError& error) {
+        throw UsageError(error.what());
+      }
+    } else if (arg == "--fit") {
+      try {
+        ParseFitBox(value(), options.convert.fitWidth, options.convert.fitHeight);
+      } catch (const AppError& error) {
+        throw UsageError(error.what());
+      }
+    } else if (arg == "--quality") {
+      options.convert.quality = OptionNumber(value(), 1, 100, "--quality");
+    } else if (arg == "--skip-bad") {
+      options.skipBad = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "-j" || arg == "--jobs") {
+      options.jobs = static_cast<unsigned>(OptionNumber(value(), 1, 256, "--jobs"));
+    } else if (arg == "--codepage") {
+      options.codePage = OptionNumber(value(), 1, 65535, "--codepage");
+    } else if (arg == "--") {
+      options.inputs.insert(options.inputs.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + arg);
+    } else {
+      options.inputs.push_back(arg);
+    }
+  }
+  if (options.inputs.empty()) throw UsageError("give at least one picture or folder");
+  if (options.hasBackground) {
+    try {
+      BackgroundRgb(options.text.backgroundColor, options.convert.background);
+    } catch (const AppError&) {
+      throw UsageError("--background must be a colour name such as clBlack or a number such as "
+                       "$FF0000, not '" + options.text.backgroundColor + "'");
+    }
+  }
+  // The code page is checked before any work, so that a typing error fails at once.
+  Utf8ToCodePage("", options.codePage);
+  return options;
+}
+
+BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
+                             const PackageLimits& limits) {
+  const fs::path enginePath = EnginePath(options);
+  const fs::path output = OutputPath(options);
+  std::vector<uint8_t> engine = ReadWholeFile(enginePath);
+  if (engine.size() > ScreensaverPackageOffset) {
+    throw AppError("the engine " + PathToUtf8(enginePath) + " is " + std::to_string(engine.size()) +
+                   " bytes; it must be at most " + std::to_string(ScreensaverPackageOffset) +
+                   " bytes, the offset at which the package starts");
+  }
+  std::vector<InputPicture> inputs = CollectInputs(options.inputs, options.sort);
+  if (inputs.size() > limits.pictures && options.settings.empty()) {
+    throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
+                   std::to_string(inputs.size() - limits.pictures) + " too many");
+  }
+  if (options.hasLocalCaption && options.localCaption.find("{date}") != std::string::npos) {
+    ReadDates(inputs);
+  }
+
+  // Picture records go to a spool file first: the settings text before them names only the
+  // pictures that turned out readable.
+  PendingFile spool(output, "records");
+  BuildReport report;
+  report.pictures = inputs.size();
+  std::vector<const InputPicture*> included;
+  std::vector<uint8_t> firstJpeg;
+  {
+    unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    OrderedPipeline<Prepared> pipeline(inputs.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
+      Prepared result;
+      try {
+        result.picture = PreparePicture(ReadWholeFile(inputs[i].path), options.convert);
+      } catch (const std::exception& error) {
+        result.error = error.what();
+        if (result.error.empty()) result.error = "it cannot be read";
+      }
+      return result;
+    });
+    Progress progress(log, !options.quiet && Progress::ErrorIsTerminal(), inputs.size());
+    std::vector<RecordForm> forms = {RecordForm::Header};
+    if (options.form == "bare") forms = {RecordForm::Bare};
+    if (options.form == "mixed") forms = {RecordForm::Header, RecordForm::Bare};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      Prepared prepared = pipeline.Take(i);
+      const std::string name = PathToUtf8(inputs[i].path);
+      if (!prepared.error.empty()) {
+        // A message from the file layer names the file already.
+        std::string message = prepared.error.find(name) == std::string::npos
+                                  ? name + ": " + prepared.error : prepared.error;
+        if (!options.skipBad) throw AppError(message);
+        progress.Finish();
+        log << "picpack: warning: " << message << "; left out\n";
+        ++report.skipped;
+        continue;
+      }
+      PreparedPicture& picture = prepared.picture;
+      std::vector<uint8_t> head;
+      AppendPictureRecordHead(head, picture.jpeg.size(), forms[included.size() % forms.size()]);
+      spool.Write(head);
+      spool.Write(picture.jpeg);
+      switch (picture.handling) {
+        case PictureHandling::Kept: ++report.kept; break;
+        case PictureHandling::Turned: ++report.turned; break;
+        case PictureHandling::Encoded: ++report.encoded; break;
+      }
+      if (included.empty()) firstJpeg = std::move(picture.jpeg);
+      included.push_back(&inputs[i]);
+      progress.Update(i + 1, spool.Written());
+    }
+  }
+  if (included.empty()) throw AppError("no picture could be read; nothing was written");
+  if (included.size() > limits.pictures && options.settings.empty()) {
+    throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
+                   std::to_string(included.size() - limits.pictures) + " too many");
+  }
+  if (spool.Written() > limits.pictureStreamBytes) {
+    throw AppError("the pictures take " + Megabytes(spool.Written()) + " (" + std::to_string(spool.Written()) +
+                   " bytes), " + std::to_string(spool.Written() - limits.pictureStreamBytes) +
+                   " bytes more than the " + std::to_string(limits.pictureStreamBytes) +
+                   " a screensaver can hold; nothing was written. Leave some out, or shrink them "
+                   "with --fit or a lower --quality");
+  }
+
+  PackageContents contents;
+  contents.previewBitmap = PreviewBitmap(options, firstJpeg);
+  contents.settingsText = SettingsText(options, included);
+  if (!options.sound.empty()) contents.sound = ReadWholeFile(PathFromUtf8(options.sound));
+  contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
+  // The fields before the records, with no record: the package writer's own layout.
+  std::vector<uint8_t> head = WriteScreensaverFile(std::move(engine), contents);
+
+  PendingFile out(output);
+  out.Write(head);
+  if (std::fseek(spool.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the spooled pictures");
+  CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.TemporaryPath()));
+  out.Commit();
+  report.bytes = head.size() + spool.Written();
+  return report;
+}
+
+int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (std::find(args.begin(), args.end(), "-h") != args.end() ||
+        std::find(args.begin(), args.end(), "--help") != args.end()) {
+      out << Usage;
+      return 0;
+    }
+    BuildOptions options = ParseBuildArguments(args);
+    BuildReport report = BuildScreensaver(options, err);
+    if (!options.quiet) {
+      out << "picpack: wrote " << PathToUtf8(OutputPath(options)) << ": "
+          << report.kept + report.turned + report.encoded << " pictures ("
+          << report.kept << " kept as they were, " << report.turned << " turned losslessly, "
+          << report.encoded << " encoded again";
+      if (report.skipped) out << ", " << report.skipped << " left out";
+      out << "), " << Megabytes(report.bytes) << "\n";
+    }
+    return 0;
+  } catch (const UsageError& error) {
+    err << "picpack: " << error.what() << "\n(picpack --help shows the options)\n";
+    return 2;
+  } catch (const std::exception& error) {
+    err << "picpack: " << error.what() << "\n";
+    return 1;
+  }
+}

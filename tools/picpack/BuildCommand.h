@@ -1,0 +1,53 @@
+#pragma once
+// `picpack [build]`: pictures and folders in, a finished screensaver file out.
+#include "Inputs.h"
+#include "Picture.h"
+
+#include <package/PackageWriter.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct BuildOptions {
+  std::string engine, output, preview, settings, sound;
+  std::string form = "header";
+  SettingsTextOptions text;  // UTF-8 until written
+  std::vector<int> transitions = {0};
+  std::string localCaption;
+  bool hasLocalCaption = false;
+  bool hasCount = false;
+  bool hasBackground = false;
+  std::vector<std::string> inputs;
+  SortOrder sort = SortOrder::None;
+  bool skipBad = false;
+  bool quiet = false;
+  int codePage = 1252;
+  unsigned jobs = 0;  // 0: one per processor
+  ConvertOptions convert;
+};
+
+// The package's own limits: the engine reads the picture stream with a signed 32-bit length, and
+// COUNT as a signed 16-bit number.
+struct PackageLimits {
+  uint64_t pictureStreamBytes = 0x7FFFFFFF;
+  size_t pictures = 32768;
+};
+
+// Parses the build arguments (without the program name or "build"); fails with UsageError.
+BuildOptions ParseBuildArguments(const std::vector<std::string>& args);
+
+// What a build did, for its summary line and for tests.
+struct BuildReport {
+  size_t pictures = 0, kept = 0, turned = 0, encoded = 0, skipped = 0;
+  uint64_t bytes = 0;
+};
+
+// Writes the screensaver file. Warnings (skipped pictures) and the progress line go to `log`.
+// Fails with AppError or std::runtime_error; the output is then left as it was.
+BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
+                             const PackageLimits& limits = PackageLimits());
+
+// The whole subcommand: returns the exit code (0 done, 1 failed, 2 usage error).
+int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

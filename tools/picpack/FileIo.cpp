@@ -1,0 +1,145 @@
+#include "FileIo.h"
+
+#include <base/AppError.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+fs::path PathFromUtf8(const std::string& text) { return fs::u8path(text); }
+
+std::string PathToUtf8(const fs::path& path) { return path.u8string(); }
+
+FileHandle OpenFile(const fs::path& path, const char* mode) {
+#ifdef _WIN32
+  std::wstring wideMode(mode, mode + std::strlen(mode));
+  return FileHandle(_wfopen(path.c_str(), wideMode.c_str()));
+#else
+  return FileHandle(std::fopen(path.c_str(), mode));
+#endif
+}
+
+namespace {
+
+std::string Reason(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return "it is a folder";
+  if (!fs::exists(path, error)) return "no such file";
+  return errno ? std::strerror(errno) : "read error";
+}
+
+std::vector<uint8_t> ReadUpTo(const fs::path& path, uint64_t limit) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw AppError("cannot read " + PathToUtf8(path) + ": it is a folder");
+  errno = 0;
+  FileHandle file = OpenFile(path, "rb");
+  if (!file) throw AppError("cannot read " + PathToUtf8(path) + ": " + Reason(path));
+  std::vector<uint8_t> bytes;
+  uint64_t size = fs::file_size(path, error);
+  if (!error) bytes.reserve(static_cast<size_t>(std::min<uint64_t>(size, limit)));
+  uint8_t chunk[1 << 16];
+  while (bytes.size() < limit) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
+    size_t got = std::fread(chunk, 1, want, file.get());
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < want) break;
+  }
+  if (std::ferror(file.get())) throw AppError("cannot read " + PathToUtf8(path) + ": " + Reason(path));
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& path) { return ReadUpTo(path, UINT64_MAX); }
+
+std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit) { return ReadUpTo(path, limit); }
+
+void WriteBytes(std::FILE* file, const void* data, size_t size, const std::string& what) {
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) {
+    throw AppError("cannot write " + what + ": " + std::strerror(errno));
+  }
+}
+
+void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string& what) {
+  std::vector<uint8_t> chunk(1 << 20);
+  while (count > 0) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), count));
+    if (std::fread(chunk.data(), 1, want, from) != want) throw AppError("cannot read back " + what);
+    WriteBytes(to, chunk.data(), want, what);
+    count -= want;
+  }
+}
+
+PendingFile::PendingFile(fs::path target, const char* tag) : target_(std::move(target)) {
+  fs::path name = target_.filename();
+  name += PathFromUtf8(".picpack-" + std::to_string(
+#ifdef _WIN32
+      GetCurrentProcessId()
+#else
+      getpid()
+#endif
+      ) + "." + tag);
+  temporary_ = target_.parent_path() / name;
+  file_ = OpenFile(temporary_, "w+b");
+  if (!file_) {
+    throw AppError("cannot create " + PathToUtf8(temporary_) + ": " + std::strerror(errno));
+  }
+}
+
+PendingFile::~PendingFile() {
+  if (committed_) return;
+  file_.reset();
+  std::error_code ignored;
+  fs::remove(temporary_, ignored);
+}
+
+void PendingFile::Write(const void* data, size_t size) {
+  WriteBytes(file_.get(), data, size, PathToUtf8(temporary_));
+  written_ += size;
+}
+
+void PendingFile::WriteU32(uint32_t value) {
+  uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  Write(bytes, 4);
+}
+
+void PendingFile::Commit() {
+  if (std::fflush(file_.get()) != 0) {
+    throw AppError("cannot write " + PathToUtf8(temporary_) + ": " + std::strerror(errno));
+  }
+  file_.reset();
+#ifdef _WIN32
+  // Replaces an existing target in one step, as careful installers do.
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw AppError("cannot write " + PathToUtf8(target_) + ": error " + std::to_string(GetLastError()));
+  }
+#else
+  std::error_code error;
+  fs::rename(temporary_, target_, error);
+  if (error) {
+    throw AppError("cannot write " + PathToUtf8(target_) + ": " + error.message());
+  }
+#endif
+  committed_ = true;
+}
+
+fs::path ProgramFolder() {
+#ifdef _WIN32
+  std::wstring buffer(32768, L'\0');
+  DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(length);
+  return fs::path(buffer).parent_path();
+#else
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path() : self.parent_path();
+#endif
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Files as picpack uses them: paths given as UTF-8 text (wide on Windows, through
+// std::filesystem), whole small files read into memory, large files copied in chunks, and output
+// written to a temporary file beside the target and renamed into place only when complete.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A path from UTF-8 text, and back.
+fs::path PathFromUtf8(const std::string& text);
+std::string PathToUtf8(const fs::path& path);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file with a C stdio mode ("rb", "wb"); null when it cannot be opened.
+FileHandle OpenFile(const fs::path& path, const char* mode);
+
+// The whole file. Fails with "cannot read <path>: <reason>" (a folder, a missing file, ...).
+std::vector<uint8_t> ReadWholeFile(const fs::path& path);
+// At most `limit` bytes from the start of the file.
+std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit);
+
+// Writes bytes to an open file; fails with "cannot write <what>" (disk full, ...).
+void WriteBytes(std::FILE* file, const void* data, size_t size, const std::string& what);
+// Copies `count` bytes from `from` (already positioned) to `to`, in chunks.
+void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string& what);
+
+// A file written under a temporary name in the target's own folder. Commit() flushes it and
+// renames it onto the target; destroyed without Commit(), it deletes the temporary file and the
+// target is left as it was.
+class PendingFile {
+ public:
+  explicit PendingFile(fs::path target, const char* tag = "tmp");
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  std::FILE* Get() const { return file_.get(); }
+  const fs::path& TemporaryPath() const { return temporary_; }
+  void Write(const void* data, size_t size);
+  void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
+  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+  void WriteU32(uint32_t value);
+  uint64_t Written() const { return written_; }
+  void Commit();
+
+ private:
+  fs::path target_, temporary_;
+  FileHandle file_;
+  uint64_t written_ = 0;
+  bool committed_ = false;
+};
+
+// The folder of the running program, for the engine (PicShow.scr) and Setup.exe beside it.
+fs::path ProgramFolder();

@@ -1,0 +1,495 @@
+// picpack inspect, extract and rewrap: finished screensaver and setup files read the way the
+// engine and the installer read them, with the same readers.
+#include "PackageCommands.h"
+
+#include "AnsiText.h"
+#include "CommandLine.h"
+#include "FileIo.h"
+
+#include <base/AppError.h>
+#include <engine/SlideshowStep.h>
+#include <package/BmpFile.h>
+#include <package/ByteSource.h>
+#include <package/PictureRecord.h>
+#include <package/ScreensaverPackage.h>
+#include <package/Settings.h>
+#include <package/SetupPackage.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const char Usage[] = R"(usage: picpack inspect [--codepage N] FILE
+       picpack extract FILE DIR
+       picpack rewrap OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]
+
+inspect   shows what the engine (or the installer) reads from a screensaver or setup file: the
+          settings text, the play list (COUNT, each picture's WAIT, SIZE, TRANSITION and
+          caption), every record's form, byte size and pixel size, the preview and sound sizes,
+          and every problem the engine would meet, with the message it would show. Exit code 1
+          when the engine would fail on the file. --codepage N (default 1252) is the code page
+          the texts are shown from.
+extract   writes the parts back as files: DIR/preview.bmp, DIR/settings.ini, DIR/sound.wav,
+          DIR/pictures/0001.jpg, ...; for a setup file also DIR/logo.bmp, DIR/title.txt and the
+          screensaver it installs. It prints the picpack command that builds the same package.
+rewrap    writes NEW: the package of OLD behind the engine ENGINE (default: PicShow.scr beside
+          picpack), the way to bring a screensaver made with an earlier engine up to date. For a
+          setup file the screensaver inside is rewrapped, and the installer is replaced by
+          --setup (default: Setup.exe beside picpack, when there is one).
+)";
+
+// A part of another source, seen as a whole source: the screensaver inside a setup file.
+class PartByteSource final : public ByteSource {
+ public:
+  PartByteSource(const ByteSource& base, uint64_t offset, uint64_t size)
+      : base_(base), offset_(offset), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  void ReadAt(uint64_t offset, void* out, size_t count) const override {
+    if (offset > size_ || count > size_ - offset) FailStreamRead();
+    base_.ReadAt(offset_ + offset, out, count);
+  }
+
+ private:
+  const ByteSource& base_;
+  uint64_t offset_, size_;
+};
+
+enum class FileKind { Screensaver, Setup };
+
+// A setup file is told by its lengths adding up to the file size exactly; anything else that is
+// long enough is taken as a screensaver.
+FileKind KindOf(const ByteSource& file, const std::string& name) {
+  if (file.Size() >= uint64_t{SetupPackageOffset} + 314) {
+    uint64_t logo = file.ReadU32At(SetupPackageOffset), payload = file.ReadU32At(SetupPackageOffset + 4);
+    if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return FileKind::Setup;
+  }
+  if (file.Size() > ScreensaverPackageOffset) return FileKind::Screensaver;
+  throw AppError(name + " is neither a screensaver nor a setup file: it is " +
+                 std::to_string(file.Size()) + " bytes, shorter than an engine with a package");
+}
+
+// Byte and pixel size of a bitmap, checked as the engine and the installer check it before
+// drawing; a bitmap they refuse is a problem.
+std::string BmpDescription(const std::vector<uint8_t>& bmp, const std::string& where,
+                           std::vector<std::string>& problems) {
+  std::string text = std::to_string(bmp.size()) + " bytes";
+  try {
+    BmpLayout layout = CheckBmpFile(bmp.data(), bmp.size());
+    return text + ", " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+           " pixels, " + std::to_string(layout.bitCount) + " bits per pixel";
+  } catch (const AppError& error) {
+    problems.push_back(where + ": \"" + error.what() + "\"");
+    return text + ", not a valid bitmap";
+  }
+}
+
+// File offset of the first picture record, found the way the slideshow finds it. Fails with
+// "Stream read error" for a negative sound length or a start past the end of the file.
+uint64_t PictureRecordsStart(const ByteSource& file) {
+  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
+  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
+  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
+  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
+  if (l3 < 0 || start > file.Size()) FailStreamRead();
+  return start;
+}
+
+struct Inspection {
+  std::ostream& out;
+  int codePage;
+  std::string indent;
+  std::vector<std::string> problems;
+
+  void Problem(const std::string& where, const std::string& message) {
+    problems.push_back(where + ": \"" + message + "\"");
+  }
+  std::string Text(const std::string& bytes) const { return CodePageToUtf8(bytes, codePage); }
+};
+
+// What the slideshow reads, in the order it reads it, and what each picture tick would meet.
+void InspectScreensaver(const ByteSource& file, Inspection& report) {
+  std::ostream& out = report.out;
+  const std::string& in = report.indent;
+  out << in << "Screensaver: " << file.Size() << " bytes; package at " << ScreensaverPackageOffset
+      << ", " << (file.Size() - ScreensaverPackageOffset) << " bytes\n";
+  uint8_t magic[2] = {};
+  file.ReadAt(0, magic, 2);
+  if (magic[0] != 'M' || magic[1] != 'Z') report.Problem("engine", "no Windows program at the start of the file");
+
+  try {
+    out << in << "Preview: " << BmpDescription(ReadPreviewBitmap(file), "preview", report.problems) << "\n";
+  } catch (const AppError& error) {
+    report.Problem("preview", error.what());
+  }
+  std::string settings;
+  try {
+    settings = ReadSettingsText(file);
+    uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
+    char marker[16];
+    file.ReadAt(ScreensaverPackageOffset + 4 + uint64_t{l1}, marker, 16);
+    if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
+      out << in << "Marker: not the usual one (the engine does not read it)\n";
+    }
+  } catch (const AppError& error) {
+    report.Problem("settings text", error.what());
+    return;
+  }
+  out << in << "Settings: " << settings.size() << " bytes\n";
+  std::string line;
+  auto showLine = [&] {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out << in << "  | " << report.Text(line) << "\n";
+    line.clear();
+  };
+  for (char c : settings) {
+    if (c == '\n') showLine(); else line += c;
+  }
+  if (!line.empty()) showLine();
+  try {
+    std::vector<uint8_t> sound = ReadSound(file);
+    if (sound.empty()) {
+      out << in << "Sound: none\n";
+    } else {
+      bool wave = sound.size() >= 12 && std::memcmp(sound.data(), "RIFF", 4) == 0 &&
+                  std::memcmp(sound.data() + 8, "WAVE", 4) == 0;
+      out << in << "Sound: " << sound.size() << " bytes" << (wave ? ", RIFF WAVE" : ", not a RIFF WAVE file") << "\n";
+    }
+  } catch (const AppError& error) {
+    report.Problem("sound", error.what());
+    return;
+  }
+
+  IniFile ini(settings);
+  const int16_t count = ReadCount(ini);
+  try {
+    ColorValue color = ReadBackgroundColor(ini);
+    char value[16];
+    std::snprintf(value, sizeof value, "$%08X", color);
+    out << in << "Background: " << report.Text(ini.ReadString("GLOBALSET", "BACKGROUNDCOLOR", "clBlack"))
+        << " (" << value << ")\n";
+  } catch (const AppError& error) {
+    report.Problem("settings", error.what());
+  }
+  out << in << "Caption: " << report.Text(ReadGlobalCaption(ini)) << "\n";
+  const std::vector<std::string> playList = BuildPlayList(ini, count);
+  out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
+
+  // The records, walked as the slideshow's cursor walks them.
+  uint64_t start = 0;
+  try {
+    start = PictureRecordsStart(file);
+  } catch (const AppError& error) {
+    report.Problem("pictures", error.what());
+    return;
+  }
+  const uint64_t streamSize = file.Size() - start;
+  if (streamSize > 0x7FFFFFFF) report.Problem("pictures", "the picture stream is larger than 2 GB");
+  const size_t shown = count < 0 ? 1 : size_t(count) + 1;  // ticks before the show starts over
+  uint64_t offset = 0;
+  size_t index = 0;
+  out << in << "Pictures:\n";
+  out << in << "   #  form     bytes      pixels       LOCAL WAIT SIZE TRANSITION CAPTION\n";
+  for (; offset < streamSize || index < shown; ++index) {
+    const std::string where = "picture " + std::to_string(index);
+    if (offset + 4 > streamSize) {
+      report.Problem(where, StreamReadError);
+      break;
+    }
+    uint32_t length = file.ReadU32At(start + offset);
+    if (length > streamSize - offset - 4) {
+      report.Problem(where, StreamReadError);
+      break;
+    }
+    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, length);
+    const bool header = HasJfifRecordHeader(body.data(), body.size());
+    std::string pixels = "-";
+    int width = 0, height = 0;
+    std::string failure;
+    try {
+      Bitmap24 bitmap = ReadPictureRecord(body.data(), body.size());
+      width = bitmap.width;
+      height = bitmap.height;
+      pixels = std::to_string(width) + " x " + std::to_string(height);
+    } catch (const AppError& error) {
+      failure = error.what();
+    }
+    char row[96];
+    std::snprintf(row, sizeof row, "%4zu  %-7s %10u  %-12s ", index, header ? "header" : "bare",
+                  length, pixels.c_str());
+    out << in << row;
+    if (index < playList.size()) {
+      const std::string& entry = playList[index];
+      out << PlayListField(entry, 1, 1) << "     " << PlayListField(entry, 2, 2) << "   "
+          << PlayListField(entry, 4, 1) << "    " << PlayListField(entry, 5, 2) << "         \""
+          << report.Text(PlayListField(entry, 7, entry.size())) << "\"";
+    } else if (index < shown) {
+      out << "(no play-list entry)";
+    } else {
+      out << "(never shown: after COUNT)";
+    }
+    out << "\n";
+    if (index < shown) {
+      if (!failure.empty()) {
+        report.Problem(where, failure);
+      } else {
+        try {
+          PlanSlideshowStep(PlayListEntryAt(playList, static_cast<int32_t>(index)), width, height,
+                            1024, 768, [](uint32_t) { return 0u; });
+        } catch (const AppError& error) {
+          report.Problem(where, error.what());
+        }
+      }
+    }
+    offset += 4 + uint64_t{length};
+  }
+  out << in << index << " records, " << streamSize << " bytes of pictures\n";
+}
+
+void InspectSetup(const ByteSource& file, Inspection& report) {
+  std::ostream& out = report.out;
+  out << "Setup file: " << file.Size() << " bytes; package at " << SetupPackageOffset << "\n";
+  try {
+    SetupBackdrop backdrop = ReadSetupBackdrop(file);
+    out << "Title: \"" << report.Text(backdrop.title) << "\" (" << backdrop.title.size() << " bytes)\n";
+    out << "Logo: " << BmpDescription(backdrop.logo, "logo", report.problems) << "\n";
+  } catch (const AppError& error) {
+    report.Problem("title and logo", error.what());
+  }
+  SetupPayload payload;
+  try {
+    payload = LocateSetupPayload(file);
+  } catch (const AppError& error) {
+    report.Problem("payload", error.what());
+    return;
+  }
+  const std::string name = report.Text(payload.fileName);
+  out << "File name: \"" << name << "\"\n";
+  if (!IsPlainFileName(name)) report.Problem("file name", "not a plain file name; the installer refuses it");
+  out << "Payload: " << payload.payloadLength << " bytes at " << payload.payloadOffset << "\n";
+  PartByteSource saver(file, payload.payloadOffset, payload.payloadLength);
+  if (saver.Size() <= ScreensaverPackageOffset) {
+    report.Problem("payload", "too short to be a screensaver");
+    return;
+  }
+  report.indent = "  ";
+  InspectScreensaver(saver, report);
+}
+
+int Inspect(const std::vector<std::string>& args, std::ostream& out) {
+  int codePage = 1252;
+  std::string path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--codepage" && i + 1 < args.size()) {
+      codePage = OptionNumber(args[++i], 1, 65535, "--codepage");
+    } else if (path.empty() && (args[i].empty() || args[i][0] != '-')) {
+      path = args[i];
+    } else {
+      throw UsageError("inspect takes one file (and --codepage N)");
+    }
+  }
+  if (path.empty()) throw UsageError("inspect needs a file");
+  FileByteSource file(FilePath(PathFromUtf8(path)));
+  Inspection report{out, codePage, "", {}};
+  out << path << "\n";
+  if (KindOf(file, path) == FileKind::Setup) {
+    InspectSetup(file, report);
+  } else {
+    InspectScreensaver(file, report);
+  }
+  if (report.problems.empty()) {
+    out << "No problems: the engine reads everything it needs.\n";
+    return 0;
+  }
+  out << "Problems the engine would meet (" << report.problems.size() << "):\n";
+  for (const std::string& problem : report.problems) out << "  " << problem << "\n";
+  return 1;
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  PendingFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+std::string Quoted(const fs::path& path) { return "\"" + PathToUtf8(path) + "\""; }
+
+// The screensaver's parts into dir; returns the picpack command that builds the same package.
+std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir) {
+  fs::create_directories(dir / "pictures");
+  WriteFile(dir / "preview.bmp", ReadPreviewBitmap(file));
+  std::string settings = ReadSettingsText(file);
+  WriteFile(dir / "settings.ini", std::vector<uint8_t>(settings.begin(), settings.end()));
+  std::vector<uint8_t> sound = ReadSound(file);
+  if (!sound.empty()) WriteFile(dir / "sound.wav", sound);
+  // Record by record, so that only one picture is in memory at a time.
+  uint64_t offset = PictureRecordsStart(file);
+  size_t headers = 0, bares = 0, number = 0;
+  bool alternating = true;
+  while (offset < file.Size()) {
+    uint32_t length = file.ReadU32At(offset);
+    std::vector<uint8_t> body = file.ReadBytesAt(offset + 4, length);
+    bool header = HasJfifRecordHeader(body.data(), body.size());
+    if (header != (number % 2 == 0)) alternating = false;
+    (header ? headers : bares)++;
+    size_t skip = header ? PictureRecordHeaderSize : 0;
+    if (header) {
+      uint64_t jpegLength = LoadU32(body.data() + 8);
+      body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), skip + jpegLength)));
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%04zu.jpg", ++number);
+    WriteFile(dir / "pictures" / name,
+              std::vector<uint8_t>(body.begin() + static_cast<long>(std::min(skip, body.size())), body.end()));
+    offset += 4 + uint64_t{length};
+  }
+  std::string command = "picpack --settings " + Quoted(dir / "settings.ini") + " --preview " +
+                        Quoted(dir / "preview.bmp");
+  if (!sound.empty()) command += " --sound " + Quoted(dir / "sound.wav");
+  if (bares > 0 && headers == 0) command += " --form bare";
+  if (bares > 0 && headers > 0 && alternating) command += " --form mixed";
+  command += " " + Quoted(dir / "pictures") + " -o NEW.scr";
+  if (bares > 0 && headers > 0 && !alternating) {
+    command += "\n(the records mix the two forms in an order --form cannot repeat)";
+  }
+  return command;
+}
+
+int Extract(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.size() != 2) throw UsageError("extract takes a file and a folder");
+  FileByteSource file(FilePath(PathFromUtf8(args[0])));
+  const fs::path dir = PathFromUtf8(args[1]);
+  std::string command;
+  if (KindOf(file, args[0]) == FileKind::Setup) {
+    fs::create_directories(dir);
+    SetupBackdrop backdrop = ReadSetupBackdrop(file);
+    WriteFile(dir / "logo.bmp", backdrop.logo);
+    WriteFile(dir / "title.txt", std::vector<uint8_t>(backdrop.title.begin(), backdrop.title.end()));
+    SetupPayload payload = LocateSetupPayload(file);
+    std::string name = IsPlainFileName(payload.fileName) ? payload.fileName : "payload.scr";
+    PartByteSource saver(file, payload.payloadOffset, payload.payloadLength);
+    WriteFile(dir / PathFromUtf8(name), saver.ReadBytesAt(0, saver.Size()));
+    command = ExtractScreensaver(saver, dir);
+  } else {
+    command = ExtractScreensaver(file, dir);
+  }
+  out << "Extracted into " << args[1] << ". The same package again:\n  " << command << "\n";
+  return 0;
+}
+
+fs::path DefaultBeside(const std::string& given, const char* name) {
+  if (!given.empty()) return PathFromUtf8(given);
+  return ProgramFolder() / name;
+}
+
+std::vector<uint8_t> PaddedProgram(const fs::path& path, uint32_t size, const char* what) {
+  std::vector<uint8_t> program = ReadWholeFile(path);
+  if (program.size() > size) {
+    throw AppError("the " + std::string(what) + " " + PathToUtf8(path) + " is " +
+                   std::to_string(program.size()) + " bytes; it must be at most " + std::to_string(size));
+  }
+  program.resize(size, 0);
+  return program;
+}
+
+int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
+  std::string oldPath, newPath, engine, setup;
+  for (size_t i = 0; i < args.size(); ++i) {
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+      return args[++i];
+    };
+    if (args[i] == "-o" || args[i] == "--output") newPath = value();
+    else if (args[i] == "-e" || args[i] == "--engine") engine = value();
+    else if (args[i] == "--setup") setup = value();
+    else if (oldPath.empty() && !args[i].empty() && args[i][0] != '-') oldPath = args[i];
+    else throw UsageError("rewrap takes OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]");
+  }
+  if (oldPath.empty() || newPath.empty()) throw UsageError("rewrap needs OLD and -o NEW");
+  FileByteSource file(FilePath(PathFromUtf8(oldPath)));
+  const FileKind kind = KindOf(file, oldPath);
+  uint64_t saverAt = 0;
+  std::vector<uint8_t> installer;
+  if (kind == FileKind::Setup) {
+    saverAt = LocateSetupPayload(file).payloadOffset;
+    fs::path setupPath = DefaultBeside(setup, "Setup.exe");
+    std::error_code error;
+    if (!setup.empty() || fs::exists(setupPath, error)) {
+      installer = PaddedProgram(setupPath, SetupPackageOffset, "installer");
+    }
+  }
+  PartByteSource saver(file, saverAt, file.Size() - saverAt);
+  // Only a file whose package reads as one is rewrapped.
+  ReadSettingsText(saver);
+  uint32_t l1 = saver.ReadU32At(ScreensaverPackageOffset);
+  char marker[16];
+  saver.ReadAt(ScreensaverPackageOffset + 4 + uint64_t{l1}, marker, 16);
+  if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
+    throw AppError(oldPath + " holds no screensaver package behind its engine");
+  }
+  std::vector<uint8_t> newEngine =
+      PaddedProgram(DefaultBeside(engine, "PicShow.scr"), ScreensaverPackageOffset, "engine");
+
+  PendingFile target(PathFromUtf8(newPath));
+  FileHandle source = OpenFile(PathFromUtf8(oldPath), "rb");
+  if (!source) throw AppError("cannot read " + oldPath);
+  auto copy = [&](uint64_t from, uint64_t count) {
+    if (std::fseek(source.get(), 0, SEEK_SET) != 0) throw AppError("cannot read " + oldPath);
+    // Large offsets: skip forward in chunks with reads, which works for any file size.
+    std::vector<uint8_t> skip(1 << 20);
+    while (from > 0) {
+      size_t step = static_cast<size_t>(std::min<uint64_t>(from, skip.size()));
+      if (std::fread(skip.data(), 1, step, source.get()) != step) throw AppError("cannot read " + oldPath);
+      from -= step;
+    }
+    CopyBytes(source.get(), target.Get(), count, PathToUtf8(target.TemporaryPath()));
+  };
+  if (kind == FileKind::Setup) {
+    if (installer.empty()) {
+      copy(0, saverAt);
+    } else {
+      target.Write(installer);
+      copy(SetupPackageOffset, saverAt - SetupPackageOffset);
+    }
+  }
+  target.Write(newEngine);
+  copy(saverAt + ScreensaverPackageOffset, file.Size() - saverAt - ScreensaverPackageOffset);
+  target.Commit();
+  out << "picpack: wrote " << newPath << ": the package of " << oldPath << " behind the new engine"
+      << (installer.empty() ? "" : " and installer") << "\n";
+  return 0;
+}
+
+template <typename Command>
+int Guarded(const char* name, const std::vector<std::string>& args, std::ostream& out,
+            std::ostream& err, Command command) {
+  try {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+      out << Usage;
+      return 0;
+    }
+    return command(args, out);
+  } catch (const UsageError& error) {
+    err << "picpack " << name << ": " << error.what() << "\n(picpack " << name << " --help shows how)\n";
+    return 2;
+  } catch (const std::exception& error) {
+    err << "picpack " << name << ": " << error.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int RunInspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return Guarded("inspect", args, out, err, Inspect);
+}
+int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return Guarded("extract", args, out, err, Extract);
+}
+int RunRewrapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return Guarded("rewrap", args, out, err, Rewrap);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One picture made ready for the engine: a JPEG the engine decodes, upright, no larger than the
+// show's fit box. A JPEG that already is that is kept byte for byte; a turned one is turned
+// losslessly when its size allows it; anything else is decoded (libjpeg-turbo scaling near the
+// target size), resampled, flattened onto the background and encoded again.
+#include <base/Bitmap24.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ConvertOptions {
+  int fitWidth = 0;   // 0: no fit box, pictures keep their size
+  int fitHeight = 0;
+  int quality = 90;   // JPEG quality of pictures that are encoded again
+  uint8_t background[3] = {0, 0, 0};  // R, G, B under transparent pixels
+};
+
+enum class PictureHandling {
+  Kept,       // the file's bytes, unchanged
+  Turned,     // lossless transform of the JPEG (EXIF orientation applied)
+  Encoded,    // decoded, changed and encoded again
+};
+
+struct PreparedPicture {
+  std::vector<uint8_t> jpeg;  // the record's JPEG stream
+  int width = 0;              // its pixel size
+  int height = 0;
+  PictureHandling handling = PictureHandling::Kept;
+};
+
+// Turns a picture file's bytes into the JPEG to store. Fails with AppError saying what is wrong
+// with the picture (the caller adds the file's name).
+PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOptions& options);
+
+// The largest size of the same aspect ratio that fits in the box, never larger than the picture
+// itself and at least 1 x 1.
+void FitInside(int width, int height, int boxWidth, int boxHeight, int& fitWidth, int& fitHeight);
+
+// A BGR bitmap of the JPEG shrunk to fit the size, centred on black (the preview).
+Bitmap24 ShrunkPicture(const std::vector<uint8_t>& jpeg, int width, int height);
+
+// Parses "WxH" (e.g. 3840x2160); fails on anything else.
+void ParseFitBox(const std::string& text, int& width, int& height);
