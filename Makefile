@@ -1,5 +1,6 @@
 # PicShow: `make` builds both deliverables into dist/, `make test` runs every test,
-# `make demo` packs a screensaver from real photos and shows it under Wine.
+# `make demo` packs a screensaver from real photos and shows it under Wine, `make fuzz` runs every
+# fuzz target for FUZZ_SECONDS (default 60) seconds.
 SHELL := /bin/bash
 ROOT  := $(CURDIR)
 NATIVE := build/native
@@ -8,7 +9,7 @@ JPEGWIN := build/third_party/libjpeg-win
 PICPACKWIN := build/win-picpack
 PICPACKDEPS := build/picpack-deps/win
 
-.PHONY: all deps native win picpack-win dist test unit e2e demo bench fx-overview clean
+.PHONY: all deps native win picpack-win dist test unit e2e demo bench fuzz fx-overview clean
 
 all: dist
 
@@ -61,6 +62,10 @@ demo: dist
 
 bench: native
 	@scripts/bench.sh
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/fuzz.sh --seconds $(FUZZ_SECONDS)
 
 # One PNG sheet of all 42 transition effects, each at evenly spaced points of its copies.
 fx-overview: native

@@ -17,8 +17,12 @@
 
 namespace {
 
-// Upper bound for libjpeg's own working memory (coefficient buffers of progressive files).
-constexpr long MaxDecoderMemory = 1L << 30;
+// Upper bound for libjpeg's own working memory: the coefficient buffers of multi-scan files,
+// which it sizes before reading any scan, so a file needing more is refused before the work.
+// 96 MiB holds a progressive photo of 16 megapixels with full-resolution colour (4:4:4), 25 with
+// 4:2:2, 33 with 4:2:0 and 50 in grey (the largest real one measured, 17.9 megapixels at 4:2:2,
+// needs 72 MB).
+constexpr long MaxDecoderMemory = 96L << 20;
 // Scanlines requested per libjpeg call.
 constexpr int RowsPerRead = 16;
 
@@ -46,9 +50,14 @@ void JumpOut(j_common_ptr info) {
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 
-void StopAtScanLimit(j_common_ptr info) {
+// libjpeg calls its progress monitor before each step of reading a multi-scan file, so a scan
+// over the budget is refused before its data is decoded.
+void StopOverScanBudget(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-  if (decompress->input_scan_number > MaxJpegScans) JumpOut(info);
+  const uint64_t pixels = static_cast<uint64_t>(decompress->image_width) * decompress->image_height;
+  if (!WithinJpegScanBudget(static_cast<uint64_t>(decompress->input_scan_number), pixels)) {
+    JumpOut(info);
+  }
 }
 
 // The source is the whole JPEG in memory. Running out of data is a failure, instead of
@@ -91,7 +100,7 @@ bool ReadHeader(Decoder& d, const uint8_t* data, size_t size) {
   d.source.resync_to_restart = jpeg_resync_to_restart;
   d.source.term_source = TermSource;
   d.info.src = &d.source;
-  d.progress.progress_monitor = StopAtScanLimit;
+  d.progress.progress_monitor = StopOverScanBudget;
   d.info.progress = &d.progress;
 
   jpeg_read_header(&d.info, TRUE);
@@ -173,6 +182,10 @@ struct DecoderCleanup {
 };
 
 }  // namespace
+
+bool WithinJpegScanBudget(uint64_t scans, uint64_t pixels) {
+  return scans <= MaxJpegScans && scans * pixels <= MaxJpegScanPixels;
+}
 
 Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeight) {
   Decoder d{};  // zeroed, so destroying it is safe even when creation failed

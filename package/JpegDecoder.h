@@ -2,8 +2,9 @@
 // JPEG to 24-bit bitmap, with libjpeg-turbo. Baseline, progressive and arithmetic-coded JPEGs
 // with YCbCr, RGB, grayscale, CMYK or YCCK colour all become BGR pixels. Anything the decoder
 // cannot read -- truncated data, 12-bit samples, pictures above MaxJpegPixels, progressive files
-// with more than MaxJpegScans scans -- fails with "unrecognized JPEG stream". Nothing is written
-// to the console.
+// with more than MaxJpegScans scans or more scan work than MaxJpegScanPixels, files whose scans
+// need more working memory than the decoder allows -- fails with "unrecognized JPEG stream".
+// Nothing is written to the console.
 #include <base/Bitmap24.h>
 
 #include <cstddef>
@@ -16,6 +17,14 @@ inline constexpr uint64_t MaxJpegPixels = 100'000'000;
 // Most scans a progressive file may have: a tiny file with thousands of scans would otherwise
 // keep the decoder busy for a very long time.
 inline constexpr int MaxJpegScans = 500;
+// Most decode work a multi-scan file may ask for, counted as the picture's pixels once per scan
+// and checked as each scan starts: under a second of CPU. Real progressive photos have about ten
+// scans (17.9 megapixels x 10 scans = 0.18 G for the largest one measured), while a small file
+// repeating a scan hundreds of times over a huge picture would otherwise take a minute.
+inline constexpr uint64_t MaxJpegScanPixels = 1'000'000'000;
+
+// Whether a file may go on to scan number `scans` of a picture of `pixels` pixels.
+bool WithinJpegScanBudget(uint64_t scans, uint64_t pixels);
 
 // Decodes at full size, or, given a size to fit, reduced by the smallest DCT scale (n/8) that
 // keeps the picture at least fitWidth x fitHeight (full size for a picture smaller than that).

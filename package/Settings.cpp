@@ -1,6 +1,8 @@
 #include <package/Settings.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -87,36 +89,155 @@ std::optional<ColorValue> ColorByName(std::string_view text) {
   return std::nullopt;
 }
 
+// Offsets in the text are 32-bit; this value marks an empty slot or a missing name.
+constexpr uint32_t NoIndex = 0xFFFFFFFFu;
+
+// Slots for up to `count` names, at most two thirds full.
+std::vector<uint32_t> EmptySlots(size_t count) {
+  return std::vector<uint32_t>(count + count / 2 + 1, NoIndex);
+}
+
+size_t FirstSlot(const std::vector<uint32_t>& slots, uint64_t hash) {
+  return static_cast<size_t>(hash % slots.size());
+}
+
+size_t NextSlot(const std::vector<uint32_t>& slots, size_t slot) {
+  return slot + 1 == slots.size() ? 0 : slot + 1;
+}
+
+// The stored value in `slots` for which `matches` holds, or NoIndex.
+template <typename Matches>
+uint32_t FindSlot(const std::vector<uint32_t>& slots, uint64_t hash, Matches matches) {
+  if (slots.empty()) return NoIndex;
+  for (size_t slot = FirstSlot(slots, hash); slots[slot] != NoIndex; slot = NextSlot(slots, slot)) {
+    if (matches(slots[slot])) return slots[slot];
+  }
+  return NoIndex;
+}
+
+void PutSlot(std::vector<uint32_t>& slots, uint64_t hash, uint32_t value) {
+  size_t slot = FirstSlot(slots, hash);
+  while (slots[slot] != NoIndex) slot = NextSlot(slots, slot);
+  slots[slot] = value;
+}
+
+// Calls `line(start, end)` for every line of the text with its blanks trimmed, skipping blank
+// lines; `end` is where the line's LF (or the text) ends.
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view trimmed = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (!trimmed.empty()) line(trimmed);
+  }
+}
+
+// The name of a section header line, or nothing for a line that is not one.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  if (line.front() != '[') return std::nullopt;
+  size_t close = line.rfind(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(line.substr(1, close - 1));
+}
+
 }  // namespace
 
-IniFile::IniFile(std::string_view text) {
-  bool inSection = false;  // lines before the first section header belong to no section
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+IniFile::IniFile(std::string_view text) : IniFile(OwnedText{}, std::string(text)) {}
 
-    line = Trim(line);
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      size_t close = line.rfind(']');
-      if (close != std::string_view::npos) {
-        sections_.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
-        inSection = true;
-        continue;
+IniFile::IniFile(OwnedText, std::string text) : text_(std::move(text)) {
+  // Offsets are 32-bit: a text beyond 4 GiB is read up to there. Every line ends with LF.
+  if (text_.size() >= NoIndex - 1) text_.resize(NoIndex - 2);
+  if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  seed_ = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+          static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
+#endif  // a fuzzing run must repeat exactly, so there the seed stays 0
+  Index();
+}
+
+void IniFile::Index() {
+  // First the number of header and key lines, so each table is made once at its final size.
+  size_t headers = 0;
+  size_t keys = 0;
+  ForEachLine(text_, [&](std::string_view line) { ++(SectionName(line) ? headers : keys); });
+  sectionSlots_ = EmptySlots(headers);
+  entrySlots_ = EmptySlots(keys);
+
+  // Then each line is rewritten in place, never longer than it was, and indexed. Lines before
+  // the first header, and in a later section of a name already seen, belong to no kept section.
+  char* const base = text_.data();
+  uint32_t current = NoIndex;
+  ForEachLine(text_, [&](std::string_view line) {
+    const uint32_t offset = static_cast<uint32_t>(line.data() - base);
+    if (std::optional<std::string_view> name = SectionName(line)) {
+      if (current != NoIndex) sections_[current].end = offset;
+      current = FindSection(*name);
+      if (current != NoIndex) {
+        current = NoIndex;
+        return;
       }
+      const uint64_t hash = Hash(*name, 0);
+      std::memmove(base + offset, name->data(), name->size());
+      base[offset + name->size()] = '\n';
+      sections_.push_back({offset, static_cast<uint32_t>(text_.size())});
+      current = static_cast<uint32_t>(sections_.size() - 1);
+      PutSlot(sectionSlots_, hash, current);
+      return;
     }
-    if (!inSection) continue;
-    Entry entry;
-    size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      entry.name = std::string(line);
-    } else {
-      entry.name = std::string(Trim(line.substr(0, equals)));
-      entry.value = std::string(Trim(line.substr(equals + 1)));
+    if (current == NoIndex) return;
+    const size_t equals = line.find('=');
+    const std::string_view key = Trim(line.substr(0, equals));
+    // The first key line of a name wins, even one without a value.
+    if (FindEntry(current, key) != NoIndex) return;
+    char* end = base + offset + key.size();  // the name stays where it is
+    if (equals != std::string_view::npos) {
+      const std::string_view value = Trim(line.substr(equals + 1));
+      *end++ = '=';
+      std::memmove(end, value.data(), value.size());
+      end += value.size();
     }
-    sections_.back().entries.push_back(std::move(entry));
+    *end = '\n';
+    PutSlot(entrySlots_, Hash(key, (current + uint64_t{1}) * 0x9e3779b97f4a7c15u), offset);
+  });
+}
+
+uint64_t IniFile::Hash(std::string_view name, uint64_t start) const {
+  // FNV-1a over the lower-cased bytes from a seeded start, then a final mix of all the bits.
+  uint64_t hash = seed_ ^ start;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001b3u;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
+  return hash;
+}
+
+bool IniFile::NameAt(uint32_t offset, std::string_view name, char last) const {
+  // `name` holds neither `last` nor LF, so matching its bytes keeps inside the stored name.
+  const char* stored = text_.data() + offset;
+  for (char c : name) {
+    if (LowerAscii(*stored++) != LowerAscii(c)) return false;
   }
+  return *stored == '\n' || *stored == last;
+}
+
+uint32_t IniFile::FindSection(std::string_view name) const {
+  if (name.find('\n') != std::string_view::npos) return NoIndex;
+  return FindSlot(sectionSlots_, Hash(name, 0), [&](uint32_t index) {
+    return NameAt(sections_[index].offset, name, '\n');
+  });
+}
+
+uint32_t IniFile::FindEntry(uint32_t section, std::string_view key) const {
+  // No key line's name holds '=' or LF.
+  if (key.find_first_of("=\n") != std::string_view::npos) return NoIndex;
+  const Section& owner = sections_[section];
+  return FindSlot(entrySlots_, Hash(key, (section + uint64_t{1}) * 0x9e3779b97f4a7c15u),
+                  [&](uint32_t offset) {
+                    return offset > owner.offset && offset < owner.end && NameAt(offset, key, '=');
+                  });
 }
 
 IniFile IniFile::Load(const FilePath& path) {
@@ -126,23 +247,19 @@ IniFile IniFile::Load(const FilePath& path) {
   char chunk[4096];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, got);
-  return IniFile(text);
+  return IniFile(OwnedText{}, std::move(text));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-  section = Trim(section);
-  key = Trim(key);
-  for (const Section& candidate : sections_) {
-    if (!SameText(candidate.name, section)) continue;
-    // Only the first section of this name is searched.
-    for (const Entry& entry : candidate.entries) {
-      if (SameText(entry.name, key)) {
-        if (entry.value) return Returned(*entry.value);
-        break;
-      }
+  const uint32_t found = FindSection(Trim(section));
+  if (found != NoIndex) {
+    key = Trim(key);
+    const uint32_t line = FindEntry(found, key);
+    if (line != NoIndex && text_[line + key.size()] == '=') {
+      const size_t value = line + key.size() + 1;
+      return Returned(std::string_view(text_).substr(value, text_.find('\n', value) - value));
     }
-    break;
   }
   while (!defaultValue.empty() && defaultValue.back() == ' ') defaultValue.remove_suffix(1);
   return Returned(defaultValue);

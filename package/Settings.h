@@ -33,15 +33,32 @@ class IniFile {
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
  private:
-  struct Entry {
-    std::string name;
-    std::optional<std::string> value;  // empty when the line had no '='
-  };
+  // A section kept in the index: the first of its name. Its lines lie in text_[offset, end).
   struct Section {
-    std::string name;
-    std::vector<Entry> entries;
+    uint32_t offset = 0;
+    uint32_t end = 0;
   };
+  struct OwnedText {};
+  IniFile(OwnedText, std::string text);
+  void Index();
+  uint64_t Hash(std::string_view name, uint64_t start) const;
+  // Whether the rewritten line at `offset` has this name, which ends at `last` or at a line end.
+  bool NameAt(uint32_t offset, std::string_view name, char last) const;
+  // Index in sections_ of the section of a name, or 0xFFFFFFFF.
+  uint32_t FindSection(std::string_view name) const;
+  // Offset in text_ of the key line of a name in a section, or 0xFFFFFFFF.
+  uint32_t FindEntry(uint32_t section, std::string_view key) const;
+
+  // The text is read once and indexed: each kept line is rewritten in place as "name\n" (a
+  // section header) or "name=value\n" / "name\n" (a key), and its offset is put in an
+  // open-addressed hash table sized from the line count, so a read costs the length of its names
+  // and value, whatever the size of the text, and the index adds a few bytes per line. The hash
+  // is seeded per reader so that crafted names cannot pile into one slot chain.
+  std::string text_;
   std::vector<Section> sections_;
+  std::vector<uint32_t> sectionSlots_;  // indexes in sections_
+  std::vector<uint32_t> entrySlots_;    // offsets in text_ of key lines
+  uint64_t seed_ = 0;
 };
 
 // The message of a text that is not an integer: "'<text>' is not a valid integer value".

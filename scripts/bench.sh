@@ -2,6 +2,10 @@
 # Benchmarks (Google Benchmark), each comparing our code with its reference in one run:
 #  - package_bench: decoding a picture record to a 24-bit bitmap against plain libjpeg-turbo
 #    decoding the same JPEG;
+#  - decode_bench: CPU time and peak memory of decoding real-sized and hostile progressive JPEGs
+#    (made into build/decode-bench), each in a process of its own, against their goals;
+#  - settings_bench: indexing a hostile 10 MB settings text and building its play list, CPU time
+#    and peak memory against their goals;
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
 #    plain loop issuing the same number of rectangles;
 #  - bench-picpack.sh: picpack fitting 40 photos of 24 megapixels against ImageMagick's convert,
@@ -9,7 +13,7 @@
 #  - show (only when asked, it takes several minutes): the running show under Wine, a reference
 #    engine against dist/PicShow.scr: memory and start-up for a 20 MB and a 1 GB package, the
 #    window's thread at the ticks, and the work per stretched picture (scripts/bench-show.py).
-# Usage: scripts/bench.sh [package|effects|picpack]   (default: all three)
+# Usage: scripts/bench.sh [package|decode|settings|effects|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +23,15 @@ if [ "$which" = show ]; then
   shift
   exec python3 "$root/scripts/bench-show.py" "$@"
 fi
-cmake --build "$root/build/native" -j2 --target package_bench effects_bench >/dev/null
+cmake --build "$root/build/native" -j2 --target package_bench decode_bench settings_bench effects_bench >/dev/null
 if [ "$which" = all ] || [ "$which" = package ]; then
   "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+if [ "$which" = all ] || [ "$which" = decode ]; then
+  "$bin/package/decode_bench" --dir "$root/build/decode-bench"
+fi
+if [ "$which" = all ] || [ "$which" = settings ]; then
+  "$bin/package/settings_bench"
 fi
 if [ "$which" = all ] || [ "$which" = effects ]; then
   "$bin/effects/effects_bench" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \

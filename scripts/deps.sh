@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
-# Usage: scripts/deps.sh [native|cross|wine|all]   (default: all)
+# Usage: scripts/deps.sh [native|cross|wine|fuzz|demo|all]   (default: all)
 set -euo pipefail
 want=${1:-all}
 
@@ -8,6 +8,8 @@ native=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libjpeg-dev libp
         libturbojpeg0-dev libexif-dev libstb-dev)
 cross=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix nasm dpkg-dev)
 wine=(wine64 xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-nanum python3 openbox)
+# clang's libFuzzer and sanitizer runtimes, for the fuzz targets.
+fuzz=(clang libclang-rt-14-dev)
 demo=(mate-backgrounds)
 
 pkgs=()
@@ -15,9 +17,10 @@ case "$want" in
   native) pkgs=("${native[@]}") ;;
   cross)  pkgs=("${cross[@]}") ;;
   wine)   pkgs=("${wine[@]}") ;;
+  fuzz)   pkgs=("${fuzz[@]}") ;;
   demo)   pkgs=("${demo[@]}") ;;
-  all)    pkgs=("${native[@]}" "${cross[@]}" "${wine[@]}") ;;
-  *) echo "usage: $0 [native|cross|wine|demo|all]" >&2; exit 2 ;;
+  all)    pkgs=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fuzz[@]}") ;;
+  *) echo "usage: $0 [native|cross|wine|fuzz|demo|all]" >&2; exit 2 ;;
 esac
 
 missing=()

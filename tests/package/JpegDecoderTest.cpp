@@ -201,23 +201,30 @@ TEST(JpegDecoderTest, FlippedBytesNeverCrash) {
   }
 }
 
-// A progressive file whose last scan repeats `copies` times more.
-std::vector<uint8_t> WithRepeatedLastScan(const std::vector<uint8_t>& jpeg, int copies) {
-  size_t lastScan = 0;
-  for (size_t at = 2; at + 1 < jpeg.size(); ++at) {
-    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) lastScan = at;
-  }
-  size_t end = jpeg.size() - 2;  // the EOI marker
-  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + end);
-  for (int i = 0; i < copies; ++i) out.insert(out.end(), jpeg.begin() + lastScan, jpeg.begin() + end);
-  out.insert(out.end(), {0xFF, 0xD9});
-  return out;
-}
-
 TEST(JpegDecoderTest, ProgressiveFilesWithTooManyScansFail) {
   std::vector<uint8_t> jpeg = EncodeJpeg(MakeTestPicture(16, 16), JpegKind::Progressive);
   EXPECT_EQ(Decode(WithRepeatedLastScan(jpeg, 50)).width, 16);
   ExpectAppError([&] { Decode(WithRepeatedLastScan(jpeg, MaxJpegScans + 10)); }, Unrecognized);
+}
+
+TEST(JpegDecoderTest, ScanBudgetCountsThePicturesPixelsOncePerScan) {
+  struct Case {
+    uint64_t scans;
+    uint64_t pixels;
+    bool within;
+  };
+  const Case cases[] = {
+      {10, MaxJpegPixels, true},         // ten scans of the largest picture
+      {11, MaxJpegPixels, false},
+      {10, 56'000'000, true},            // a 56-megapixel progressive photo
+      {MaxJpegScans, 2'000'000, true},   // 500 scans of a 2-megapixel picture
+      {MaxJpegScans, 2'000'001, false},
+      {MaxJpegScans + 1, 1, false},      // the scan count alone
+      {1, 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithinJpegScanBudget(c.scans, c.pixels), c.within) << c.scans << " x " << c.pixels;
+  }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ const IniCase IniCases[] = {
     {"only one pair removed", "[G]\r\nCAPTION=\"\"x\"\"\r\n", "G", "CAPTION", "", "\"x\""},
     {"equals sign inside the value", "[G]\r\nCAPTION=a=b\r\n", "G", "CAPTION", "", "a=b"},
     {"first duplicate key wins", "[HEADER]\r\nCOUNT=1\r\nCOUNT=2\r\n", "HEADER", "COUNT", "0", "1"},
+    {"key line without equals sign hides a later value", "[Image0]\r\nWAIT\r\nWAIT=05\r\n", "Image0", "WAIT", "03", "03"},
     {"first duplicate section is the one searched", "[HEADER]\r\nX=1\r\n[HEADER]\r\nCOUNT=2\r\n", "HEADER", "COUNT", "0", "0"},
     {"first duplicate section wins", "[HEADER]\r\nCOUNT=1\r\n[header]\r\nCOUNT=2\r\n", "HEADER", "COUNT", "0", "1"},
     {"keys before any section are ignored", "COUNT=7\r\n[HEADER]\r\n", "HEADER", "COUNT", "0", "0"},
@@ -68,6 +69,24 @@ TEST(IniFileTest, ValuesAreCutTo1023Characters) {
   std::string value = ini.ReadString("G", "CAPTION", "");
   EXPECT_EQ(value.size(), MaxSettingsValueLength);
   EXPECT_EQ(value.back(), 'y');
+}
+
+TEST(IniFileTest, ManySectionsAndKeysReadBackWithTheFirstOfEachName) {
+  // Thousands of names, so the index grows many times; every later duplicate is ignored.
+  std::string text;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string number = std::to_string(n);
+    text += "[Image" + number + "]\r\nWAIT=" + number + "\r\nkey" + number + "=first\r\n";
+    text += "KEY" + number + "=second\r\n[image" + number + "]\r\nWAIT=later\r\n";
+  }
+  IniFile ini(text);
+  for (int n = 0; n < 3000; n += 7) {
+    const std::string number = std::to_string(n);
+    EXPECT_EQ(ini.ReadString("IMAGE" + number, "wait", "x"), number);
+    EXPECT_EQ(ini.ReadString("Image" + number, "Key" + number, "x"), "first");
+    EXPECT_EQ(ini.ReadString("Image" + number, "key" + std::to_string(n + 1), "x"), "x");
+  }
+  EXPECT_EQ(ini.ReadString("Image3000", "WAIT", "x"), "x");
 }
 
 TEST(IniFileTest, LoadsAFileAndTreatsAMissingFileAsEmpty) {

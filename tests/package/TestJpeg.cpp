@@ -41,6 +41,7 @@ std::vector<uint8_t> SourceRow(const Bitmap24& picture, int y, JpegKind kind) {
         row.insert(row.end(), {bgr[2], bgr[1], bgr[0]});
         break;
       case JpegKind::Gray:
+      case JpegKind::ProgressiveGray:
         row.push_back(Luma(bgr));
         break;
       case JpegKind::AdobeCmyk:
@@ -75,13 +76,16 @@ std::vector<uint8_t> EncodeJpeg(const Bitmap24& picture, JpegKind kind, int qual
   info.image_width = static_cast<JDIMENSION>(picture.width);
   info.image_height = static_cast<JDIMENSION>(picture.height);
   bool cmyk = kind == JpegKind::AdobeCmyk || kind == JpegKind::PlainCmyk || kind == JpegKind::Ycck;
-  info.input_components = kind == JpegKind::Gray ? 1 : cmyk ? 4 : 3;
-  info.in_color_space = kind == JpegKind::Gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  const bool gray = kind == JpegKind::Gray || kind == JpegKind::ProgressiveGray;
+  info.input_components = gray ? 1 : cmyk ? 4 : 3;
+  info.in_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   if (kind == JpegKind::Ycck) jpeg_set_colorspace(&info, JCS_YCCK);
   if (kind == JpegKind::PlainCmyk) info.write_Adobe_marker = FALSE;
-  if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
+  if (kind == JpegKind::Progressive || kind == JpegKind::ProgressiveGray) {
+    jpeg_simple_progression(&info);
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     std::vector<uint8_t> row = SourceRow(picture, static_cast<int>(info.next_scanline), kind);
@@ -126,4 +130,16 @@ std::filesystem::path JpegTestImagesDir() {
   if (const char* env = std::getenv("PICSHOW_JPEG_TESTIMAGES")) dir = env;
   std::error_code error;
   return std::filesystem::is_directory(dir, error) ? dir : std::filesystem::path();
+}
+
+std::vector<uint8_t> WithRepeatedLastScan(const std::vector<uint8_t>& jpeg, int copies) {
+  size_t lastScan = 0;
+  for (size_t at = 2; at + 1 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) lastScan = at;
+  }
+  size_t end = jpeg.size() - 2;  // the EOI marker
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + end);
+  for (int i = 0; i < copies; ++i) out.insert(out.end(), jpeg.begin() + lastScan, jpeg.begin() + end);
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
 }

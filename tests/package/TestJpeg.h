@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class JpegKind { Color, Progressive, Gray, AdobeCmyk, PlainCmyk, Ycck };
+enum class JpegKind { Color, Progressive, Gray, ProgressiveGray, AdobeCmyk, PlainCmyk, Ycck };
 
 // A colourful picture with smooth gradients and a few hard edges.
 Bitmap24 MakeTestPicture(int width, int height);
@@ -20,6 +20,9 @@ double MeanAbsDiff(const Bitmap24& a, const Bitmap24& b);
 
 // The same picture in grayscale, as BGR (the luma libjpeg uses).
 Bitmap24 ToGray(const Bitmap24& picture);
+
+// A progressive file whose last scan repeats `copies` times more.
+std::vector<uint8_t> WithRepeatedLastScan(const std::vector<uint8_t>& jpeg, int copies);
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz (clang's libFuzzer; the code and libjpeg-turbo carry
+# AddressSanitizer and UndefinedBehaviorSanitizer, a report aborts the run) into build/fuzz,
+# writes their seeds from the project's own writers, and runs every target.
+# Usage: scripts/fuzz.sh [--seconds N | --runs N] [target...]
+#   --seconds N  (make fuzz; default FUZZ_SECONDS or 60) each target for N seconds, keeping what it
+#                finds in build/fuzz/corpus/<target> for the next time;
+#   --runs N     (make test) each target for exactly N inputs from its seeds with a fixed random
+#                seed, so that a run repeats exactly.
+# Targets: package settings jpeg setup_package command_line bmp (default: all). An input that
+# crashes a target is kept as build/fuzz/crashes/<target>-crash-<sha1>; the exit code is then
+# non-zero.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+mode=seconds
+amount=${FUZZ_SECONDS:-60}
+case "${1:-}" in
+  --seconds) mode=seconds; amount=$2; shift 2 ;;
+  --runs) mode=runs; amount=$2; shift 2 ;;
+esac
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(package settings jpeg setup_package command_line bmp)
+
+scripts/build-libjpeg-fuzz.sh || exit 1
+jpeg=$root/build/third_party/libjpeg-fuzz
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DPICSHOW_FUZZ=ON \
+  -DJPEG_INCLUDE_DIR="$jpeg/include" -DJPEG_LIBRARY="$jpeg/lib/libjpeg.a" >/dev/null || exit 1
+cmake --build build/fuzz -j2 >/dev/null || { cmake --build build/fuzz; exit 1; }
+rm -rf build/fuzz/seeds
+build/fuzz/tests/fuzz/make_fuzz_seeds build/fuzz/seeds || exit 1
+mkdir -p build/fuzz/crashes
+
+status=0
+for target in "${targets[@]}"; do
+  options=(-seed=1 -timeout=30 -rss_limit_mb=2560 -print_final_stats=1
+           -artifact_prefix="build/fuzz/crashes/$target-")
+  if [ "$mode" = runs ]; then
+    # New inputs go to a scratch folder, so the next run starts from the same seeds.
+    corpus=$(mktemp -d)
+    options+=(-runs="$amount")
+  else
+    corpus=build/fuzz/corpus/$target
+    mkdir -p "$corpus"
+    options+=(-max_total_time="$amount")
+  fi
+  echo "== fuzz $target ($mode $amount)"
+  start=$SECONDS
+  if ! build/fuzz/tests/fuzz/fuzz_"$target" "${options[@]}" "$corpus" "build/fuzz/seeds/$target" \
+      > "build/fuzz/$target.log" 2>&1; then
+    status=1
+    tail -n 60 "build/fuzz/$target.log"
+    echo "fuzz $target FAILED: the input is in build/fuzz/crashes/; minimize it with" \
+      "build/fuzz/tests/fuzz/fuzz_$target -minimize_crash=1 -runs=100000 <input>"
+  else
+    echo "   $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$target.log")," \
+      "$((SECONDS - start)) s"
+  fi
+  [ "$mode" = runs ] && rm -rf "$corpus"
+done
+exit $status

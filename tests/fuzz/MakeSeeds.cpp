@@ -1,0 +1,119 @@
+// Writes the starting inputs of the fuzz targets, one folder per target, from the project's own
+// package writers, small JPEGs of every kind the decoder reads, and libjpeg-turbo's test images.
+// Usage: make_fuzz_seeds DIR
+#include <package/PackageWriter.h>
+#include <package/SetupPackage.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../package/TestJpeg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void Write(const fs::path& dir, const std::string& name, const std::string& text) {
+  Write(dir, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+struct NamedJpeg {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<NamedJpeg> Jpegs() {
+  const Bitmap24 picture = MakeTestPicture(24, 16);
+  std::vector<NamedJpeg> jpegs = {
+      {"color.jpg", EncodeJpeg(picture, JpegKind::Color, 75)},
+      {"progressive.jpg", EncodeJpeg(picture, JpegKind::Progressive, 75)},
+      {"gray.jpg", EncodeJpeg(picture, JpegKind::Gray, 75)},
+      {"progressive-gray.jpg", EncodeJpeg(picture, JpegKind::ProgressiveGray, 75)},
+      {"adobe-cmyk.jpg", EncodeJpeg(picture, JpegKind::AdobeCmyk, 75)},
+      {"plain-cmyk.jpg", EncodeJpeg(picture, JpegKind::PlainCmyk, 75)},
+      {"ycck.jpg", EncodeJpeg(picture, JpegKind::Ycck, 75)},
+  };
+  const fs::path images = JpegTestImagesDir();
+  for (const char* name : {"testorig.jpg", "testimgint.jpg", "testimgari.jpg"}) {
+    std::error_code error;
+    if (!images.empty() && fs::exists(images / name, error)) {
+      jpegs.push_back({name, ReadFileBytes(images / name)});
+    }
+  }
+  return jpegs;
+}
+
+SettingsTextOptions Settings(int pictures) {
+  SettingsTextOptions options;
+  options.count = std::to_string(pictures - 1);
+  options.backgroundColor = "clNavy";
+  options.caption = "Holiday";
+  for (int n = 0; n < pictures; ++n) {
+    options.pictures.push_back({"p" + std::to_string(n), n % 2 ? "1" : "0",
+                                "0" + std::to_string(n + 1), n % 2 ? "0" : "1",
+                                std::to_string(n * 7 % 42), "Picture " + std::to_string(n)});
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const fs::path dir = argv[1];
+  const std::vector<NamedJpeg> jpegs = Jpegs();
+  for (const NamedJpeg& jpeg : jpegs) Write(dir / "jpeg", jpeg.name, jpeg.bytes);
+
+  Write(dir / "settings", "written.ini", BuildSettingsText(Settings(3)));
+  Write(dir / "settings", "quirks.ini",
+        "junk before\r\n[ header ]\r\ncount = 0x2\r\n[GLOBALSET]\r\nBACKGROUNDCOLOR=$00FF00\r\n"
+        "CAPTION=\"quoted\"\r\nSOUND=sound.wav\r\n[Image0]\r\nWAIT\r\nWAIT=-1\r\nSIZE=0\r\n"
+        "TRANSITION=41\r\n[image0]\r\nLOCAL=1\r\n[Image1]\r\nTRANSITION=abc\r\n[Image2");
+
+  PackageContents contents;
+  contents.previewBitmap = EncodeBmp24(MakeTestPicture(4, 3));
+  contents.settingsText = BuildSettingsText(Settings(3));
+  contents.sound = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  contents.pictureIndexField = 2;
+  contents.pictures = {jpegs[0].bytes, jpegs[1].bytes, jpegs[2].bytes};
+  contents.forms = {RecordForm::Header, RecordForm::Bare};
+  Write(dir / "package", "three-pictures.pkg", WriteScreensaverPackage(contents));
+  contents.sound.clear();
+  contents.settingsText = BuildSettingsText(Settings(1));
+  contents.pictures = {jpegs[4].bytes};
+  Write(dir / "package", "one-cmyk-picture.pkg", WriteScreensaverPackage(contents));
+
+  Write(dir / "bmp", "24-bit.bmp", EncodeBmp24(MakeTestPicture(5, 3)));
+  Write(dir / "bmp", "one-pixel.bmp", EncodeBmp24(MakeTestPicture(1, 1)));
+
+  SetupPackageContents setup;
+  setup.title = "Holiday pictures";
+  setup.logo = EncodeBmp24(MakeTestPicture(4, 3));
+  setup.fileName = "Holiday.scr";
+  const std::vector<uint8_t> payload = {'M', 'Z', 1, 2, 3, 4, 5, 6};
+  std::vector<uint8_t> package = WriteSetupPackageHead(setup, payload.size());
+  package.insert(package.end(), payload.begin(), payload.end());
+  Write(dir / "setup_package", "holiday.setup", package);
+
+  const char* commandLines[] = {
+      "\"C:\\Program Files\\Holiday.scr\"",
+      "Holiday.scr /s",
+      "Holiday.scr /c:1234",
+      "Holiday.scr /p 65802",
+      "Holiday.scr -a $1F0A",
+      "\"Holiday.scr\" \"/p\" \"\" -12",
+  };
+  int n = 0;
+  for (const char* line : commandLines)
+    Write(dir / "command_line", "line" + std::to_string(n++), std::string(line));
+  return 0;
+}
