@@ -6,6 +6,7 @@ Everything started here is tracked by pid and stopped by pid; nothing else is to
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -351,6 +352,21 @@ def build_tool(source, output, dll=False, libs=(), unicode=False):
     subprocess.run(cmd, check=True)
     os.replace(tmp, out)
     return out
+
+
+def write_bmp24(path, width, height, colour_at):
+    """A bottom-up, uncompressed 24-bit BMP; colour_at(x, y) gives (r, g, b), y = 0 on top."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height):
+        row = b"".join(bytes(colour_at(x, y)[::-1]) for x in range(width))
+        rows.append(row + b"\0" * (stride - len(row)))
+    pixels = b"".join(reversed(rows))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+    return path
 
 
 def flat_jpeg(directory, name, colour, width, height):

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from harness import (DIST, WINE, Session, Shot, build_tool, close, flat_jpeg, make_saver,
-                     wait_until)
+                     wait_until, write_bmp24)
 
 PACKAGE_OFFSET = 526336
 HOST_GREEN = (0, 160, 0)
@@ -25,18 +25,8 @@ END_TIMEOUT = 10
 
 
 def banded_bmp(path, bands=BANDS, width=BITMAP_W, height=BITMAP_H):
-    """A bottom-up 24-bit BMP of horizontal bands of equal height, the first band on top."""
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(height):
-        r, g, b = bands[y * len(bands) // height]
-        rows.append(bytes([b, g, r]) * width + b"\0" * (stride - 3 * width))
-    pixels = b"".join(reversed(rows))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
-    return path
+    """A 24-bit BMP of horizontal bands of equal height, the first band on top."""
+    return write_bmp24(path, width, height, lambda x, y: bands[y * len(bands) // height])
 
 
 def read_bmp(path):

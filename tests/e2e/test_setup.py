@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import (DIST, PICPACK, Session, Shot, build_tool, close, flat_jpeg, make_saver,
-                     photo_jpeg, start_saver, wait_until)
+                     photo_jpeg, start_saver, wait_until, write_bmp24)
 
 SETUP = os.path.join(DIST, "Setup.exe")
 SETUP_OFFSET = 231424
@@ -18,22 +18,11 @@ LOGO_COLOUR = (230, 40, 200)
 
 
 def bmp24(path, width, height, colour):
-    """An uncompressed 24-bit BMP of one colour with a black 4-pixel border."""
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(height):
-        row = bytearray()
-        for x in range(width):
-            edge = x < 4 or y < 4 or x >= width - 4 or y >= height - 4
-            r, g, b = (0, 0, 0) if edge else colour
-            row += bytes((b, g, r))
-        rows.append(bytes(row) + b"\0" * (stride - len(row)))
-    pixels = b"".join(reversed(rows))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
-    return path
+    """A 24-bit BMP of one colour with a black 4-pixel border."""
+    def colour_at(x, y):
+        edge = x < 4 or y < 4 or x >= width - 4 or y >= height - 4
+        return (0, 0, 0) if edge else colour
+    return write_bmp24(path, width, height, colour_at)
 
 
 def payload_location(path):

@@ -290,8 +290,11 @@ PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOp
 }
 
 Bitmap24 ShrunkPicture(const std::vector<uint8_t>& jpeg, int width, int height) {
+  return ShrunkPicture(DecodeJpeg(jpeg.data(), jpeg.size()), width, height);
+}
+
+Bitmap24 ShrunkPicture(const Bitmap24& picture, int width, int height) {
   Bitmap24 out(width, height);
-  Bitmap24 picture = DecodeJpeg(jpeg.data(), jpeg.size());
   int fitWidth = 0, fitHeight = 0;
   FitInside(picture.width, picture.height, width, height, fitWidth, fitHeight);
   RgbImage small = Resample(picture.pixels.data(), picture.width, picture.height, picture.stride,

@@ -37,8 +37,10 @@ PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOp
 // itself and at least 1 x 1.
 void FitInside(int width, int height, int boxWidth, int boxHeight, int& fitWidth, int& fitHeight);
 
-// A BGR bitmap of the JPEG shrunk to fit the size, centred on black (the preview).
+// A BGR bitmap of the JPEG (or of a decoded picture) shrunk to fit the size, centred on black
+// (the preview, the setup logo).
 Bitmap24 ShrunkPicture(const std::vector<uint8_t>& jpeg, int width, int height);
+Bitmap24 ShrunkPicture(const Bitmap24& picture, int width, int height);
 
 // Parses "WxH" (e.g. 3840x2160); fails on anything else.
 void ParseFitBox(const std::string& text, int& width, int& height);

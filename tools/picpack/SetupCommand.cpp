@@ -1,6 +1,8 @@
 #include "SetupCommand.h"
 
 #include "CodePage.h"
+#include "FileIo.h"
+#include "Picture.h"
 
 #include <base/AppError.h>
 #include <package/PackageWriter.h>
@@ -11,15 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char Usage[] = R"(usage: picpack setup --setup SETUP.EXE --payload SAVER.SCR -o OUTPUT [options]
 
@@ -99,104 +98,44 @@ SetupOptions ParseSetupArguments(int argc, char** argv) {
   return options;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(fs::u8path(path), std::ios::binary);
-  if (!in) throw AppError("cannot read " + path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw AppError("cannot read " + path);
-  return bytes;
-}
-
-// The first picture scaled to fit on black, at w x h.
-Bitmap24 FitOnBlack(const Bitmap24& picture, int w, int h) {
-  Bitmap24 out(w, h);
-  const double scale = std::min(static_cast<double>(w) / picture.width,
-                                static_cast<double>(h) / picture.height);
-  const int width = std::clamp(static_cast<int>(picture.width * scale), 1, w);
-  const int height = std::clamp(static_cast<int>(picture.height * scale), 1, h);
-  const int left = (w - width) / 2, top = (h - height) / 2;
-  // Each target pixel averages the source pixels it covers, so large photos stay smooth.
-  for (int y = 0; y < height; ++y) {
-    const int y0 = static_cast<int>(y / scale);
-    const int y1 = std::max(y0 + 1, std::min(picture.height, static_cast<int>((y + 1) / scale)));
-    for (int x = 0; x < width; ++x) {
-      const int x0 = static_cast<int>(x / scale);
-      const int x1 = std::max(x0 + 1, std::min(picture.width, static_cast<int>((x + 1) / scale)));
-      unsigned sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy) {
-        const uint8_t* row = picture.Row(sy);
-        for (int sx = x0; sx < x1; ++sx) {
-          for (int c = 0; c < 3; ++c) sum[c] += row[3 * sx + c];
-        }
-      }
-      const unsigned count = static_cast<unsigned>((y1 - y0) * (x1 - x0));
-      uint8_t* pixel = out.Row(top + y) + 3 * (left + x);
-      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(sum[c] / count);
-    }
-  }
-  return out;
-}
-
 // A 350 x 200 logo from the payload's first picture.
 std::vector<uint8_t> LogoFromPayload(const std::string& payloadPath) {
-  FileByteSource source(fs::u8path(payloadPath));
+  FileByteSource source(PathFromUtf8(payloadPath));
   std::vector<uint8_t> stream = ReadPictureStream(source);
   PictureRecordSpan first = PictureRecordAt(stream.data(), stream.size(), 0);
-  Bitmap24 picture = ReadPictureRecord(first.body, first.size);
-  return EncodeBmp24(FitOnBlack(picture, 350, 200));
+  return EncodeBmp24(ShrunkPicture(ReadPictureRecord(first.body, first.size), 350, 200));
 }
 
 void CheckPayload(const std::string& path) {
   std::error_code error;
-  const uintmax_t size = fs::file_size(fs::u8path(path), error);
+  const uintmax_t size = fs::file_size(PathFromUtf8(path), error);
   if (error) throw AppError("cannot read " + path + ": " + error.message());
-  std::ifstream in(fs::u8path(path), std::ios::binary);
-  char magic[2] = {};
-  in.read(magic, 2);
-  if (size <= ScreensaverPackageOffset || magic[0] != 'M' || magic[1] != 'Z') {
+  const std::vector<uint8_t> magic = ReadFileStart(PathFromUtf8(path), 2);
+  if (size <= ScreensaverPackageOffset || magic.size() < 2 || magic[0] != 'M' || magic[1] != 'Z') {
     throw AppError(path + " is not a finished screensaver (an engine followed by its package)");
   }
 }
 
 void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& contents) {
-  std::vector<uint8_t> setup = ReadWholeFile(options.setup);
+  std::vector<uint8_t> setup = ReadWholeFile(PathFromUtf8(options.setup));
   if (setup.size() > SetupPackageOffset) {
     throw AppError("the installer " + options.setup + " is " + std::to_string(setup.size()) +
                    " bytes; it must be at most " + std::to_string(SetupPackageOffset) +
                    " bytes, the offset at which its package starts");
   }
   setup.resize(SetupPackageOffset, 0);
-  const fs::path payloadPath = fs::u8path(options.payload);
+  const fs::path payloadPath = PathFromUtf8(options.payload);
   const uintmax_t payloadSize = fs::file_size(payloadPath);
-  const std::vector<uint8_t> head = WriteSetupPackageHead(contents, payloadSize);
+  FileHandle payload = OpenFile(payloadPath, "rb");
+  if (!payload) throw AppError("cannot read " + options.payload);
 
   // Written beside the output under another name and renamed at the end, so an interrupted run
   // never leaves a half-written setup file under the final name.
-  const fs::path output = fs::u8path(options.output);
-  fs::path temporary = output;
-  temporary += ".part";
-  try {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw AppError("cannot write " + temporary.u8string());
-    out.write(reinterpret_cast<const char*>(setup.data()), static_cast<std::streamsize>(setup.size()));
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    std::ifstream payload(payloadPath, std::ios::binary);
-    std::vector<char> buffer(1 << 20);
-    uintmax_t copied = 0;
-    while (payload && copied < payloadSize) {
-      payload.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      out.write(buffer.data(), payload.gcount());
-      copied += static_cast<uintmax_t>(payload.gcount());
-    }
-    if (copied != payloadSize) throw AppError("cannot read " + options.payload);
-    if (!out.flush()) throw AppError("cannot write " + temporary.u8string());
-    out.close();
-    fs::rename(temporary, output);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
-  }
+  PendingFile out(PathFromUtf8(options.output));
+  out.Write(setup);
+  out.Write(WriteSetupPackageHead(contents, payloadSize));
+  CopyBytes(payload.get(), out.Get(), payloadSize, options.payload);
+  out.Commit();
 }
 
 }  // namespace
@@ -205,15 +144,15 @@ int RunSetupCommand(int argc, char** argv) {
   try {
     const SetupOptions options = ParseSetupArguments(argc, argv);
     CheckPayload(options.payload);
-    const fs::path payloadPath = fs::u8path(options.payload);
-    const std::string name = options.name.empty() ? payloadPath.filename().u8string() : options.name;
+    const fs::path payloadPath = PathFromUtf8(options.payload);
+    const std::string name = options.name.empty() ? PathToUtf8(payloadPath.filename()) : options.name;
     if (!IsPlainFileName(name)) {
       throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
                      "directory, such as HOLIDAY.SCR");
     }
     SetupPackageContents contents;
     contents.fileName = Utf8ToCodePage(name, options.codePage);
-    const std::string title = options.hasTitle ? options.title : payloadPath.stem().u8string();
+    const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
     contents.title = Utf8ToCodePage(title, options.codePage);
     if (contents.title.size() > SetupTitleFieldSize) {
       throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
@@ -223,7 +162,7 @@ int RunSetupCommand(int argc, char** argv) {
     if (options.logo.empty()) {
       contents.logo = LogoFromPayload(options.payload);
     } else {
-      contents.logo = ReadWholeFile(options.logo);
+      contents.logo = ReadWholeFile(PathFromUtf8(options.logo));
       if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
         throw AppError(options.logo + " is not a BMP file");
       }
