@@ -1,5 +1,6 @@
 #include <package/Settings.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -11,16 +12,11 @@
 
 namespace {
 
-// The profile reader's blanks: C white space plus ^Z, which old DOS editors left at the end.
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\x1a';
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return TrimProfileBlanks(text); }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -89,12 +85,14 @@ std::optional<ColorValue> ColorByName(std::string_view text) {
   return std::nullopt;
 }
 
-// Offsets in the text are 32-bit; this value marks an empty slot or a missing name.
+// Offsets in the text are 32-bit; this value marks an empty slot or a missing name, and the next
+// one a slot whose name was removed (searches go on past it).
 constexpr uint32_t NoIndex = 0xFFFFFFFFu;
+constexpr uint32_t Removed = 0xFFFFFFFEu;
 
-// Slots for up to `count` names, at most two thirds full.
+// Slots for up to `count` names, at most four fifths full.
 std::vector<uint32_t> EmptySlots(size_t count) {
-  return std::vector<uint32_t>(count + count / 2 + 1, NoIndex);
+  return std::vector<uint32_t>(count + count / 4 + 1, NoIndex);
 }
 
 size_t FirstSlot(const std::vector<uint32_t>& slots, uint64_t hash) {
@@ -105,24 +103,26 @@ size_t NextSlot(const std::vector<uint32_t>& slots, size_t slot) {
   return slot + 1 == slots.size() ? 0 : slot + 1;
 }
 
-// The stored value in `slots` for which `matches` holds, or NoIndex.
+// Position of the stored value in `slots` for which `matches` holds, with *found set; else the
+// position where such a value would go (the first removed slot on the way, or the empty slot
+// that ended the search). `slots` is never full.
 template <typename Matches>
-uint32_t FindSlot(const std::vector<uint32_t>& slots, uint64_t hash, Matches matches) {
-  if (slots.empty()) return NoIndex;
-  for (size_t slot = FirstSlot(slots, hash); slots[slot] != NoIndex; slot = NextSlot(slots, slot)) {
-    if (matches(slots[slot])) return slots[slot];
-  }
-  return NoIndex;
-}
-
-void PutSlot(std::vector<uint32_t>& slots, uint64_t hash, uint32_t value) {
+size_t FindSlot(const std::vector<uint32_t>& slots, uint64_t hash, Matches matches, bool* found) {
+  size_t free = slots.size();
   size_t slot = FirstSlot(slots, hash);
-  while (slots[slot] != NoIndex) slot = NextSlot(slots, slot);
-  slots[slot] = value;
+  for (; slots[slot] != NoIndex; slot = NextSlot(slots, slot)) {
+    if (slots[slot] == Removed) {
+      if (free == slots.size()) free = slot;
+    } else if (matches(slots[slot])) {
+      *found = true;
+      return slot;
+    }
+  }
+  *found = false;
+  return free == slots.size() ? slot : free;
 }
 
-// Calls `line(start, end)` for every line of the text with its blanks trimmed, skipping blank
-// lines; `end` is where the line's LF (or the text) ends.
+// Calls `line(trimmed)` for every line of the text with its blanks trimmed, skipping blank lines.
 template <typename Line>
 void ForEachLine(std::string_view text, Line line) {
   size_t pos = 0;
@@ -143,13 +143,25 @@ std::optional<std::string_view> SectionName(std::string_view line) {
   return Trim(line.substr(1, close - 1));
 }
 
+// Most sections of distinct names a text of this size can hold: names of one or two bytes are
+// few; a longer one takes at least six bytes with its brackets and line end.
+size_t MostDistinctSections(size_t headers, size_t textSize) {
+  return std::min(headers, 1 + 256 + 65536 + textSize / 6);
+}
+
 }  // namespace
+
+std::string_view TrimProfileBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 IniFile::IniFile(std::string_view text) : IniFile(OwnedText{}, std::string(text)) {}
 
 IniFile::IniFile(OwnedText, std::string text) : text_(std::move(text)) {
   // Offsets are 32-bit: a text beyond 4 GiB is read up to there. Every line ends with LF.
-  if (text_.size() >= NoIndex - 1) text_.resize(NoIndex - 2);
+  if (text_.size() >= Removed - 1) text_.resize(Removed - 2);
   if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   seed_ = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -159,49 +171,77 @@ IniFile::IniFile(OwnedText, std::string text) : text_(std::move(text)) {
 }
 
 void IniFile::Index() {
-  // First the number of header and key lines, so each table is made once at its final size.
+  // First the number of header lines and of key lines with a value, so each table is made once
+  // at its final size.
   size_t headers = 0;
-  size_t keys = 0;
-  ForEachLine(text_, [&](std::string_view line) { ++(SectionName(line) ? headers : keys); });
-  sectionSlots_ = EmptySlots(headers);
-  entrySlots_ = EmptySlots(keys);
+  size_t values = 0;
+  ForEachLine(text_, [&](std::string_view line) {
+    if (SectionName(line)) {
+      ++headers;
+    } else if (line.find('=') != std::string_view::npos) {
+      ++values;
+    }
+  });
+  const size_t kept = MostDistinctSections(headers, text_.size());
+  sectionSlots_ = EmptySlots(kept);
+  sections_.reserve(kept);
+  entrySlots_ = EmptySlots(values);
 
-  // Then each line is rewritten in place, never longer than it was, and indexed. Lines before
-  // the first header, and in a later section of a name already seen, belong to no kept section.
+  // Then the kept headers are rewritten and indexed, and every line of a section whose name was
+  // already seen is blanked, so that each kept section's lines run to the next kept header.
   char* const base = text_.data();
-  uint32_t current = NoIndex;
+  bool inKept = false;
   ForEachLine(text_, [&](std::string_view line) {
     const uint32_t offset = static_cast<uint32_t>(line.data() - base);
     if (std::optional<std::string_view> name = SectionName(line)) {
-      if (current != NoIndex) sections_[current].end = offset;
-      current = FindSection(*name);
-      if (current != NoIndex) {
-        current = NoIndex;
+      bool found = false;
+      const uint64_t hash = Hash(*name, 0);
+      const size_t slot = FindSlot(sectionSlots_, hash, [&](uint32_t index) {
+        return NameAt(sections_[index], *name, '\n');
+      }, &found);
+      inKept = !found;
+      if (inKept) {
+        std::memmove(base + offset, name->data(), name->size());
+        base[offset + name->size()] = '\n';
+        std::memset(base + offset + name->size() + 1, ' ', line.size() - name->size() - 1);
+        sectionSlots_[slot] = static_cast<uint32_t>(sections_.size());
+        sections_.push_back(offset);
         return;
       }
-      const uint64_t hash = Hash(*name, 0);
-      std::memmove(base + offset, name->data(), name->size());
-      base[offset + name->size()] = '\n';
-      sections_.push_back({offset, static_cast<uint32_t>(text_.size())});
-      current = static_cast<uint32_t>(sections_.size() - 1);
-      PutSlot(sectionSlots_, hash, current);
-      return;
     }
-    if (current == NoIndex) return;
+    if (!inKept) std::memset(base + offset, ' ', line.size());
+  });
+
+  for (uint32_t section = 0; section < sections_.size(); ++section) IndexKeys(section);
+}
+
+void IniFile::IndexKeys(uint32_t section) {
+  char* const base = text_.data();
+  const size_t header = text_.find('\n', sections_[section]);
+  const size_t end = section + 1 < sections_.size() ? sections_[section + 1] : text_.size();
+  // Each pass takes the line that ends with the LF at `lineEnd`, from the section's last line up
+  // to the one after its header.
+  for (size_t lineEnd = text_.rfind('\n', end - 1); lineEnd > header;) {
+    const size_t start = text_.rfind('\n', lineEnd - 1) + 1;
+    const std::string_view line = Trim(std::string_view(text_).substr(start, lineEnd - start));
+    lineEnd = start - 1;
+    if (line.empty()) continue;
     const size_t equals = line.find('=');
     const std::string_view key = Trim(line.substr(0, equals));
-    // The first key line of a name wins, even one without a value.
-    if (FindEntry(current, key) != NoIndex) return;
-    char* end = base + offset + key.size();  // the name stays where it is
-    if (equals != std::string_view::npos) {
-      const std::string_view value = Trim(line.substr(equals + 1));
-      *end++ = '=';
-      std::memmove(end, value.data(), value.size());
-      end += value.size();
+    bool found = false;
+    const size_t slot = EntrySlot(section, key, &found);
+    if (equals == std::string_view::npos) {
+      // A line without a value hides the values of its name that come after it.
+      if (found) entrySlots_[slot] = Removed;
+      continue;
     }
-    *end = '\n';
-    PutSlot(entrySlots_, Hash(key, (current + uint64_t{1}) * 0x9e3779b97f4a7c15u), offset);
-  });
+    const std::string_view value = Trim(line.substr(equals + 1));
+    char* out = base + (key.data() - base) + key.size();  // the name stays where it is
+    *out++ = '=';
+    std::memmove(out, value.data(), value.size());
+    out[value.size()] = '\n';
+    entrySlots_[slot] = static_cast<uint32_t>(key.data() - base);
+  }
 }
 
 uint64_t IniFile::Hash(std::string_view name, uint64_t start) const {
@@ -214,36 +254,57 @@ uint64_t IniFile::Hash(std::string_view name, uint64_t start) const {
   return hash;
 }
 
+uint64_t IniFile::KeyHash(uint32_t section, std::string_view key) const {
+  return Hash(key, (section + uint64_t{1}) * 0x9e3779b97f4a7c15u);
+}
+
 bool IniFile::NameAt(uint32_t offset, std::string_view name, char last) const {
   // `name` holds neither `last` nor LF, so matching its bytes keeps inside the stored name.
   const char* stored = text_.data() + offset;
   for (char c : name) {
     if (LowerAscii(*stored++) != LowerAscii(c)) return false;
   }
-  return *stored == '\n' || *stored == last;
+  return *stored == last;
 }
 
 uint32_t IniFile::FindSection(std::string_view name) const {
-  if (name.find('\n') != std::string_view::npos) return NoIndex;
-  return FindSlot(sectionSlots_, Hash(name, 0), [&](uint32_t index) {
-    return NameAt(sections_[index].offset, name, '\n');
-  });
+  if (name.find('\n') != std::string_view::npos || sectionSlots_.empty()) return NoIndex;
+  bool found = false;
+  const size_t slot = FindSlot(sectionSlots_, Hash(name, 0), [&](uint32_t index) {
+    return NameAt(sections_[index], name, '\n');
+  }, &found);
+  return found ? sectionSlots_[slot] : NoIndex;
+}
+
+size_t IniFile::EntrySlot(uint32_t section, std::string_view key, bool* found) const {
+  // A key line's name holds neither '=' nor LF, and the line lies between its section's header
+  // and the next kept header.
+  const uint32_t first = sections_[section];
+  const uint32_t end = section + 1 < sections_.size() ? sections_[section + 1] : NoIndex;
+  return FindSlot(entrySlots_, KeyHash(section, key), [&](uint32_t offset) {
+    return offset > first && offset < end && NameAt(offset, key, '=');
+  }, found);
 }
 
 uint32_t IniFile::FindEntry(uint32_t section, std::string_view key) const {
-  // No key line's name holds '=' or LF.
-  if (key.find_first_of("=\n") != std::string_view::npos) return NoIndex;
-  const Section& owner = sections_[section];
-  return FindSlot(entrySlots_, Hash(key, (section + uint64_t{1}) * 0x9e3779b97f4a7c15u),
-                  [&](uint32_t offset) {
-                    return offset > owner.offset && offset < owner.end && NameAt(offset, key, '=');
-                  });
+  if (key.find_first_of("=\n") != std::string_view::npos || entrySlots_.empty()) return NoIndex;
+  bool found = false;
+  const size_t slot = EntrySlot(section, key, &found);
+  return found ? entrySlots_[slot] : NoIndex;
 }
 
 IniFile IniFile::Load(const FilePath& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFileForReading(path), &std::fclose);
   if (!file) return IniFile();
+  // Read at the file's size in one piece when it is known, so the text is held once.
   std::string text;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+    const long size = std::ftell(file.get());
+    if (size > 0 && static_cast<unsigned long>(size) < Removed - 1) {
+      text.reserve(static_cast<size_t>(size) + 1);  // room for a last LF
+    }
+    std::rewind(file.get());
+  }
   char chunk[4096];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, got);

@@ -13,6 +13,10 @@
 // Longest value a read returns, as with a 1024-character profile buffer.
 inline constexpr size_t MaxSettingsValueLength = 1023;
 
+// The text without the blanks the profile rules trim from names and values: C white space and ^Z,
+// which old DOS editors left at the end of a file.
+std::string_view TrimProfileBlanks(std::string_view text);
+
 // Reads INI text the way GetPrivateProfileStringA reads a profile file:
 //  - section and key names match without regard to ASCII case, ignoring surrounding blanks;
 //  - the first section of a name is the one searched, and in it the first key of a name wins;
@@ -33,29 +37,35 @@ class IniFile {
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
  private:
-  // A section kept in the index: the first of its name. Its lines lie in text_[offset, end).
-  struct Section {
-    uint32_t offset = 0;
-    uint32_t end = 0;
-  };
   struct OwnedText {};
   IniFile(OwnedText, std::string text);
   void Index();
+  // Indexes the key lines of kept section `section`, last line first.
+  void IndexKeys(uint32_t section);
   uint64_t Hash(std::string_view name, uint64_t start) const;
+  uint64_t KeyHash(uint32_t section, std::string_view key) const;
   // Whether the rewritten line at `offset` has this name, which ends at `last` or at a line end.
   bool NameAt(uint32_t offset, std::string_view name, char last) const;
   // Index in sections_ of the section of a name, or 0xFFFFFFFF.
   uint32_t FindSection(std::string_view name) const;
   // Offset in text_ of the key line of a name in a section, or 0xFFFFFFFF.
   uint32_t FindEntry(uint32_t section, std::string_view key) const;
+  // Position in entrySlots_ of the key line of a name in a section, or of the free slot where it
+  // would go.
+  size_t EntrySlot(uint32_t section, std::string_view key, bool* found) const;
 
-  // The text is read once and indexed: each kept line is rewritten in place as "name\n" (a
-  // section header) or "name=value\n" / "name\n" (a key), and its offset is put in an
-  // open-addressed hash table sized from the line count, so a read costs the length of its names
-  // and value, whatever the size of the text, and the index adds a few bytes per line. The hash
-  // is seeded per reader so that crafted names cannot pile into one slot chain.
+  // The text is read once and indexed: each kept section header is rewritten in place as "name\n"
+  // and each key line that has a value as "name=value\n", never longer than it was; sections of a
+  // name already seen are blanked. Kept sections are listed by offset, in text order, so a
+  // section's lines run to the next one's header. Kept headers and key lines are found through
+  // open-addressed hash tables sized from the line counts, so a read costs the length of its names
+  // and value, whatever the size of the text, and the index adds a few bytes per line. The keys of
+  // a section are indexed from its last line up, each line replacing the one of its name found
+  // before: what stays is the first line of each name, and a first line without a value removes
+  // the name (it hides later values), so such lines take no room. The hash is seeded per reader so
+  // that crafted names cannot pile into one slot chain.
   std::string text_;
-  std::vector<Section> sections_;
+  std::vector<uint32_t> sections_;      // offsets in text_ of kept section headers
   std::vector<uint32_t> sectionSlots_;  // indexes in sections_
   std::vector<uint32_t> entrySlots_;    // offsets in text_ of key lines
   uint64_t seed_ = 0;

@@ -1,13 +1,16 @@
-// Reading a hostile settings text: a 10 MB text with HEADER COUNT=32767 and tens of thousands of
-// sections, indexed and turned into the play list, and a 10 MB text of short distinct keys (the
-// most index entries a text of that size can ask for). Prints the CPU time and the reader's peak
-// heap use (every allocation made while reading, the copy of the text included) against the
-// goals: under 1 s, under 3 times the text size.
+// Reading hostile settings texts the way the engine does (from a file): a 10 MB text with HEADER
+// COUNT=32767 and tens of thousands of sections, indexed and turned into the play list, and 10 MB
+// texts of the shortest lines that ask for index entries (short distinct keys, one-letter lines,
+// short and repeated section headers). Prints the CPU time and the reader's peak heap use (every
+// allocation made while reading, the text read from the file included) against the goals: under
+// 1 s, under 3 times the text size.
 // Usage: settings_bench [megabytes] [count]   (default 10 and 32767)
 #include <package/Settings.h>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -62,17 +65,46 @@ std::string ShortKeysText(size_t bytes) {
   return text;
 }
 
+// Lines "a" to "z" without a value, over and over, in one section.
+std::string OneLetterLinesText(size_t bytes) {
+  std::string text = "[HEADER]\nCOUNT=0\n[Image0]\n";
+  for (int n = 0; text.size() < bytes; ++n) text += static_cast<char>('a' + n % 26) + std::string("\n");
+  return text;
+}
+
+// Sections of distinct three-letter names, each with one-letter keys and empty values.
+std::string ShortSectionsText(size_t bytes) {
+  std::string text = "[HEADER]\nCOUNT=0\n";
+  for (int n = 0; text.size() < bytes; ++n) {
+    text += "[" + std::string{static_cast<char>('a' + n % 26), static_cast<char>('a' + n / 26 % 26),
+                              static_cast<char>('a' + n / 676 % 26)} + "]\n";
+    for (int k = 0; k < 4; ++k) text += static_cast<char>('a' + k) + std::string("=\n");
+  }
+  return text;
+}
+
+// The same one-letter section header over and over.
+std::string RepeatedSectionsText(size_t bytes) {
+  std::string text = "[HEADER]\nCOUNT=0\n";
+  while (text.size() < bytes) text += "[a]\n";
+  return text;
+}
+
 void Measure(const char* what, const std::string& text) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "picshow_settings_bench.ini";
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
   g_peak = g_live.load();
   const size_t before = g_live;
   const std::clock_t start = std::clock();
-  IniFile ini(text);
+  IniFile ini = IniFile::Load(path);
   const std::vector<std::string> playList = BuildPlayList(ini, ReadCount(ini));
   const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   const double peak = static_cast<double>(g_peak - before) / static_cast<double>(text.size());
   std::printf(
       "%-34s %6.2f MB, %6zu entries: %7.3f s CPU (goal < 1 s), peak %5.2fx text (goal < 3x)\n",
       what, static_cast<double>(text.size()) / 1e6, playList.size(), seconds, peak);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
@@ -90,5 +122,8 @@ int main(int argc, char** argv) {
   const size_t bytes = megabytes * 1000 * 1000;
   Measure("play list, sections", PlayListText(bytes, count));
   Measure("short distinct keys", ShortKeysText(bytes));
+  Measure("one-letter lines", OneLetterLinesText(bytes));
+  Measure("short sections", ShortSectionsText(bytes));
+  Measure("one repeated section header", RepeatedSectionsText(bytes));
   return 0;
 }
