@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
   contents.pictures = {jpegs[0].bytes, jpegs[1].bytes, jpegs[2].bytes};
   contents.forms = {RecordForm::Header, RecordForm::Bare};
   Write(dir / "package", "three-pictures.pkg", WriteScreensaverPackage(contents));
+  // inspect's first byte: bit 0 a setup file, bits 1-2 the code page (1252, 949, 932, 65001).
+  std::vector<uint8_t> inspected = WriteScreensaverPackage(contents);
+  inspected.insert(inspected.begin(), 2);
+  Write(dir / "inspect", "three-pictures-949.pkg", inspected);
   contents.sound.clear();
   contents.settingsText = BuildSettingsText(Settings(1));
   contents.pictures = {jpegs[4].bytes};
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> package = WriteSetupPackageHead(setup, payload.size());
   package.insert(package.end(), payload.begin(), payload.end());
   Write(dir / "setup_package", "holiday.setup", package);
+  package.insert(package.begin(), 1);
+  Write(dir / "inspect", "holiday-1252.setup", package);
 
   const char* commandLines[] = {
       "\"C:\\Program Files\\Holiday.scr\"",

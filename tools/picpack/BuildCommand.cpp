@@ -233,15 +233,6 @@ std::string Megabytes(uint64_t bytes) {
 
 }  // namespace
 
-int OptionNumber(const std::string& text, int low, int high, const std::string& option) {
-  std::optional<int32_t> value = TryStrToInt(text);
-  if (!value || *value < low || *value > high || text.find('$') != std::string::npos) {
-    throw UsageError(option + " must be a number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
-  }
-  return *value;
-}
-
 BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
   BuildOptions options;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -293,9 +293,15 @@ int Inspect(const std::vector<std::string>& args, std::ostream& out) {
   }
   if (path.empty()) throw UsageError("inspect needs a file");
   FileByteSource file(FilePath(PathFromUtf8(path)));
+  return InspectFile(file, path, codePage, out);
+}
+
+}  // namespace
+
+int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out) {
   Inspection report{out, codePage, "", {}};
-  out << path << "\n";
-  if (KindOf(file, path) == FileKind::Setup) {
+  out << name << "\n";
+  if (KindOf(file, name) == FileKind::Setup) {
     InspectSetup(file, report);
   } else {
     InspectScreensaver(file, report);
@@ -308,6 +314,8 @@ int Inspect(const std::vector<std::string>& args, std::ostream& out) {
   for (const std::string& problem : report.problems) out << "  " << problem << "\n";
   return 1;
 }
+
+namespace {
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   PendingFile file(path);

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <package/ByteSource.h>
+
 int RunInspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRewrapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The report of `inspect` for a file already open: what the engine (or the installer) reads, in
+// its order, with texts shown from `codePage`, and the problems it would meet. Returns 0 when
+// there are none, 1 when there are; fails (AppError) only for a file too short to be either kind.
+int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out);
