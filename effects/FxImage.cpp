@@ -1,8 +1,10 @@
 #include "effects/FxImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include <effects/FxFrame.h>
 #include <effects/FxRecordingCanvas.h>
 #include <effects/FxRtns.h>
 
@@ -42,6 +44,29 @@ class GdiFxCanvas final : public FxCanvas {
   POINT origin_;
   FxRect clip_;
 };
+
+// The longest a batch of copies draws before the window's thread turns to its messages.
+constexpr double kBatchWorkMs = 15;
+
+double NowMs() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Issues copies [first, last) of the recording in slices until they are done or `budgetMs` has
+// passed; returns how many were issued (at least one slice).
+size_t ReplayWithin(const FxRecordingCanvas& recording, FxCanvas& canvas, size_t first,
+                    size_t last, double budgetMs) {
+  constexpr size_t kSlice = 256;
+  const double start = NowMs();
+  size_t at = first;
+  do {
+    at += recording.Replay(canvas, at, std::min(last, at + kSlice));
+  } while (at < last && NowMs() - start < budgetMs);
+  return at - first;
+}
 
 bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
@@ -88,16 +113,36 @@ void TFxImage::MakeBitmap(int width, int height) {
   pictureEmpty_ = false;
 }
 
-void TFxImage::SetPicture(const Bitmap24& bitmap) {
-  MakeBitmap(bitmap.width, bitmap.height);
-  if (!pictureEmpty_) {
-    DIBSECTION section{};
-    GetObjectW(pictureBitmap_.Get(), sizeof section, &section);
-    std::memcpy(section.dsBm.bmBits, bitmap.pixels.data(),
-                bitmap.stride * static_cast<size_t>(bitmap.height));
-    GdiFlush();
+FxPicture FxPicture::CopyOf(const Bitmap24& bitmap) {
+  FxPicture picture;
+  if (bitmap.width <= 0 || bitmap.height <= 0) return picture;
+  BITMAPINFO info = TopDownDib24(bitmap.width, bitmap.height);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section) return picture;  // out of GDI memory: an empty picture
+  std::memcpy(bits, bitmap.pixels.data(), bitmap.stride * static_cast<size_t>(bitmap.height));
+  picture.bitmap.Reset(section);
+  picture.width = bitmap.width;
+  picture.height = bitmap.height;
+  return picture;
+}
+
+void TFxImage::SetPicture(FxPicture picture) {
+  MakeBitmap(0, 0);
+  if (picture.bitmap) {
+    pictureBitmap_ = std::move(picture.bitmap);
+    SelectObject(pictureDc_.Get(), pictureBitmap_.Get());
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+    pictureEmpty_ = false;
   }
   PictureChanged();
+}
+
+void TFxImage::ReserveTransitions(int width, int height) {
+  const FxFrame frame = FxFrameFor(FxRect{0, 0, width, height}, kFxDefaultBoxWidth);
+  // The effects that copy most boxes copy each twice.
+  recording_.Reserve(2 * static_cast<size_t>(frame.C) * frame.R);
 }
 
 void TFxImage::ClearPicture() {
@@ -135,8 +180,9 @@ bool TFxImage::WaitForNextFrame(DWORD deadline,
   for (;;) {
     DWORD now = GetTickCount();
     DWORD wait = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
-    // Returns early only for input the thread has not looked at yet.
-    DWORD woke = MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_INPUT);
+    // Returns early for input the thread has not looked at yet, and for messages other threads
+    // send to the window, which the peeks below answer, so that nobody waits for a whole frame.
+    DWORD woke = MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_INPUT | QS_SENDMESSAGE);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
            PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
@@ -164,7 +210,8 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& betwee
   if (!play || effect_ == 0) {
     DrawAtOnce(buffer, screen);
   } else {
-    FxRecordingCanvas recording(pictureWidth_, pictureHeight_);
+    FxRecordingCanvas& recording = recording_;
+    recording.Restart(FxRect{0, 0, pictureWidth_, pictureHeight_});
     FxRtns(effect_, recording, boxWidth_);
     const std::vector<FxCopy>& copies = recording.Copies();
     GdiFxCanvas canvas(pictureDc_.Get(), pictureWidth_, pictureHeight_, buffer, screen,
@@ -172,6 +219,9 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& betwee
 
     // Copies are spread evenly over the transition's time, by the clock, so a slow frame is
     // made up by a larger next batch and the transition never takes much longer than planned.
+    // A batch draws for at most kBatchWorkMs, though, so that the window answers its messages
+    // between batches even on a slow machine; only input finishing the picture draws the rest
+    // at once.
     const size_t total = copies.size();
     const DWORD start = GetTickCount();
     size_t issued = 0;
@@ -182,7 +232,10 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& betwee
                        ? total
                        : static_cast<size_t>(static_cast<unsigned long long>(total) * elapsed /
                                              kTransitionMs);
-      if (due > issued) issued += recording.Replay(canvas, issued, due);
+      if (due > issued) {
+        issued += finishNow ? recording.Replay(canvas, issued, due)
+                            : ReplayWithin(recording, canvas, issued, due, kBatchWorkMs);
+      }
       GdiFlush();
       if (between) between();
       if (issued >= total) break;

@@ -14,6 +14,7 @@
 
 #include <base/Bitmap24.h>
 #include <effects/FxNames.h>
+#include <effects/FxRecordingCanvas.h>
 #include "ui/WinGdi.h"
 
 // How long a transition takes on the screen.
@@ -43,6 +44,17 @@ class TFXGraphic {
   uint8_t effect_ = 0;
 };
 
+// A picture for the control: a 24-bit DIB section. It can be made on any thread, so a picture
+// can be made ready while another is shown, and the control then takes it without copying.
+struct FxPicture {
+  GdiBitmap bitmap;  // none: an empty picture (or GDI had no memory for it)
+  int width = 0;
+  int height = 0;
+
+  // A DIB section holding a copy of the bitmap.
+  static FxPicture CopyOf(const Bitmap24& bitmap);
+};
+
 class TFxImage : public TFXGraphic {
  public:
   // A new control is 105 × 105 at (0, 0), with an empty picture, effect 0 and box width 5.
@@ -56,14 +68,20 @@ class TFxImage : public TFXGraphic {
   void SetAutoSize(bool autoSize);
 
   bool HasPicture() const { return pictureDc_ && !pictureEmpty_; }
+  // Takes the picture (an empty one empties the control's picture).
+  void SetPicture(FxPicture picture);
   // Takes a copy of the bitmap as the picture (an empty bitmap empties the picture).
-  void SetPicture(const Bitmap24& bitmap);
+  void SetPicture(const Bitmap24& bitmap) { SetPicture(FxPicture::CopyOf(bitmap)); }
   void ClearPicture();
   // The device context of the picture's bitmap, to draw into the picture itself. An empty
   // picture first gets a new blank bitmap of the control's size. Call PictureDrawn() after
   // drawing, so the control shows the change.
   HDC DrawingCanvas();
   void PictureDrawn() { PictureChanged(); }
+
+  // Makes room for the transitions of a picture of this size at the default box width, so that
+  // the first one does not wait for memory.
+  void ReserveTransitions(int width, int height);
 
   // Whether the control paints every pixel of its rectangle.
   bool Opaque() const { return opaque_; }
@@ -93,4 +111,7 @@ class TFxImage : public TFXGraphic {
   MemoryDc pictureDc_;
   GdiBitmap pictureBitmap_;
   HGDIOBJ originalBitmap_ = nullptr;
+  // The copies of the transition being played; kept from one transition to the next, so that
+  // recording one allocates nothing once the first has been played.
+  FxRecordingCanvas recording_{0, 0};
 };

@@ -21,6 +21,18 @@ class FxRecordingCanvas : public FxCanvas {
   const std::vector<FxCopy>& Copies() const { return copies_; }
   std::vector<FxCopy> TakeCopies() { return std::move(copies_); }
   void Clear() { copies_.clear(); }
+  // Makes room for this many copies, the memory touched now, so that recording them later
+  // neither allocates nor waits for the system to hand out pages.
+  void Reserve(size_t copies) {
+    if (copies <= copies_.capacity()) return;
+    copies_.resize(copies);
+    copies_.clear();
+  }
+  // Starts a new recording for a source of this clip rectangle, keeping the memory of the last.
+  void Restart(const FxRect& sourceClip) {
+    clip_ = sourceClip;
+    copies_.clear();
+  }
 
   // Issues copies [first, last) of the recording to target, in order; last is clamped to the
   // number of copies. Returns the number of copies issued.

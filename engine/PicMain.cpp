@@ -22,6 +22,12 @@ constexpr UINT kFirstTickMs = 1000;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
 
+// A picture as the prefetch worker hands it over: ready for the picture control.
+struct ShownFxPicture final : ShownPicture {
+  explicit ShownFxPicture(FxPicture p) : picture(std::move(p)) {}
+  FxPicture picture;
+};
+
 void SetScreensaverActive(bool active) {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active ? 1 : 0, nullptr, 0);
 }
@@ -120,6 +126,7 @@ TPicMainForm::TPicMainForm()
   app::SetMainWindow(Handle());
 
   mainImage_ = std::make_unique<TFxImage>(Handle());
+  mainImage_->ReserveTransitions(screenWidth_, screenHeight_);
   globalCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Top);
   localCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Bottom);
   SetCaptionDpi(WindowDpi(Handle()));
@@ -219,7 +226,12 @@ void TPicMainForm::LoadPictureStream() {
   const PictureStreamExtent stream = LocatePictureStream(*engine);
   cursor_ = PictureCursor{};
   prefetch_ = std::make_unique<PicturePrefetch>(
-      std::move(engine), stream, ShowLayout{playList_, count_, screenWidth_, screenHeight_});
+      std::move(engine), stream, ShowLayout{playList_, count_, screenWidth_, screenHeight_},
+      [](const Bitmap24& bitmap) -> std::unique_ptr<ShownPicture> {
+        FxPicture picture = FxPicture::CopyOf(bitmap);
+        if (!picture.bitmap) return nullptr;
+        return std::make_unique<ShownFxPicture>(std::move(picture));
+      });
 }
 
 void TPicMainForm::SetColor(COLORREF color) {
@@ -254,17 +266,21 @@ void TPicMainForm::MainTimerTimer() {
   // failed there fails here, at this picture's tick.
   PreparedPicture picture = prefetch_->Take(cursor_);
   if (picture.failure) std::rethrow_exception(picture.failure);
-  mainImageEn_ = std::move(picture.bitmap);
 
   const std::string& entry = PlayListEntryAt(playList_, cursor_.index);
-  SlideshowStep step = PlanSlideshowStep(entry, mainImageEn_.width, mainImageEn_.height,
-                                         screenWidth_, screenHeight_, FxRandom);
+  SlideshowStep step = PlanSlideshowStep(entry, picture.width, picture.height, screenWidth_,
+                                         screenHeight_, FxRandom);
   mainImage_->SetBounds(step.left, step.top, step.width, step.height);
   mainImage_->SetEffect(step.effect);
   localCaptionLabel_->SetText(step.showLocalCaption ? AnsiToWide(step.localCaption) : std::wstring());
   mainImage_->SetBoxWidth(step.boxWidth);
-  // A stretched picture already has the control's size, the screen's.
-  mainImage_->SetPicture(mainImageEn_);
+  // A stretched picture already has the control's size, the screen's. The worker has made it a
+  // DIB section already, unless GDI could not (then it is copied here).
+  if (picture.shown) {
+    mainImage_->SetPicture(std::move(static_cast<ShownFxPicture&>(*picture.shown).picture));
+  } else {
+    mainImage_->SetPicture(picture.bitmap);
+  }
 
   cursor_ = AdvancePictureCursor(cursor_, count_, picture.recordLength);
   StartTimer(step.intervalMs);

@@ -70,7 +70,6 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::unique_ptr<Label> localCaptionLabel_;
   std::unique_ptr<BackBuffer> backBuffer_;  // the show without its captions
   std::unique_ptr<MonitorCovers> monitorCovers_;  // the other monitors
-  Bitmap24 mainImageEn_;  // the latest decoded picture
 
   std::wstring engineDirectory_;
   std::wstring temporaryDirectory_;  // where the temporary files go: the engine's, if writable

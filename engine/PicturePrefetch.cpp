@@ -27,6 +27,8 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
         picture.bitmap = ResampleArea(picture.bitmap, show.screenWidth, show.screenHeight);
       }
     }
+    picture.width = picture.bitmap.width;
+    picture.height = picture.bitmap.height;
   } catch (...) {
     picture.bitmap = Bitmap24();
     picture.failure = std::current_exception();
@@ -35,8 +37,9 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
 }
 
 PicturePrefetch::PicturePrefetch(std::unique_ptr<ByteSource> source, PictureStreamExtent stream,
-                                 ShowLayout show)
-    : source_(std::move(source)), stream_(stream), show_(std::move(show)) {
+                                 ShowLayout show, ShownPictureMaker makeShown)
+    : source_(std::move(source)), stream_(stream), show_(std::move(show)),
+      makeShown_(std::move(makeShown)) {
   worker_.Start([this] { Run(); });
 }
 
@@ -80,6 +83,10 @@ void PicturePrefetch::Run() {
     const unsigned generation = generation_;
     worker_.Unlock();
     PreparedPicture picture = PreparePicture(*source_, stream_, show_, at);
+    if (makeShown_ && !picture.failure) {
+      picture.shown = makeShown_(picture.bitmap);
+      if (picture.shown) picture.bitmap = Bitmap24();
+    }
     // The next picture as the tick's cursor will reach it; a failure, or a position that does
     // not fit, ends the preparing (the tick stops the show there).
     PictureCursor after;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,23 @@ struct ShowLayout {
   int screenHeight = 0;
 };
 
+// A picture in the form the window shows it (on Windows a DIB section), made by the worker from
+// the decoded bitmap, so that the tick does not copy the pixels on the window's thread.
+class ShownPicture {
+ public:
+  virtual ~ShownPicture() = default;
+};
+// Makes the shown form of a bitmap; nothing when it cannot (the bitmap is then kept instead).
+using ShownPictureMaker = std::function<std::unique_ptr<ShownPicture>(const Bitmap24&)>;
+
 // One picture as its tick needs it.
 struct PreparedPicture {
   PictureCursor at;
   uint32_t recordLength = 0;  // N of its record
-  bool stretched = false;     // bitmap is already at the screen size
+  bool stretched = false;     // the picture is already at the screen size
+  int width = 0;              // the picture's size
+  int height = 0;
+  std::unique_ptr<ShownPicture> shown;  // when made, the bitmap's pixels are released
   Bitmap24 bitmap;
   std::exception_ptr failure;  // set instead of the rest when reading or decoding failed
 };
@@ -44,8 +57,10 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
 
 class PicturePrefetch {
  public:
-  // Starts the worker on the first picture (index 0, offset 0).
-  PicturePrefetch(std::unique_ptr<ByteSource> source, PictureStreamExtent stream, ShowLayout show);
+  // Starts the worker on the first picture (index 0, offset 0). With a maker, the worker also
+  // makes each picture's shown form.
+  PicturePrefetch(std::unique_ptr<ByteSource> source, PictureStreamExtent stream, ShowLayout show,
+                  ShownPictureMaker makeShown = nullptr);
   // Stops the worker and waits for it: nothing it uses is freed before.
   ~PicturePrefetch();
   PicturePrefetch(const PicturePrefetch&) = delete;
@@ -65,6 +80,7 @@ class PicturePrefetch {
   const std::unique_ptr<ByteSource> source_;
   const PictureStreamExtent stream_;
   const ShowLayout show_;
+  const ShownPictureMaker makeShown_;
 
   std::deque<PreparedPicture> ready_;
   PictureCursor next_;       // the picture being prepared, or to be prepared next

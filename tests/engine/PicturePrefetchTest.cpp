@@ -119,6 +119,35 @@ TEST(PicturePrefetchTest, CyclesBackToTheFirstPictureAfterCount) {
   }
 }
 
+// A shown form that remembers the size of the bitmap it was made from.
+struct FakeShown : ShownPicture {
+  int width, height;
+  FakeShown(int w, int h) : width(w), height(h) {}
+};
+
+TEST(PicturePrefetchTest, MakesTheShownFormAheadAndReleasesThePixels) {
+  ShowFile f;
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show,
+                           [](const Bitmap24& bitmap) -> std::unique_ptr<ShownPicture> {
+                             if (bitmap.width == 30) return nullptr;  // cannot: kept as it is
+                             return std::make_unique<FakeShown>(bitmap.width, bitmap.height);
+                           });
+  PreparedPicture first = prefetch.Take(f.At(0));
+  ASSERT_NE(first.shown, nullptr);
+  EXPECT_EQ(static_cast<FakeShown&>(*first.shown).width, kScreenW);
+  EXPECT_EQ(static_cast<FakeShown&>(*first.shown).height, kScreenH);
+  EXPECT_EQ(first.width, kScreenW);
+  EXPECT_EQ(first.height, kScreenH);
+  EXPECT_TRUE(first.bitmap.pixels.empty());
+  PreparedPicture second = prefetch.Take(f.At(1));
+  EXPECT_EQ(second.shown, nullptr);
+  EXPECT_EQ(second.bitmap.width, 30);
+  EXPECT_EQ(second.width, 30);
+  PreparedPicture third = prefetch.Take(f.At(2));
+  EXPECT_EQ(MessageOf(third), "unrecognized JPEG stream");
+  EXPECT_EQ(third.shown, nullptr);
+}
+
 TEST(PicturePrefetchTest, StopsWhileThePictureAheadWaitsToBeTaken) {
   ShowFile f;
   for (int i = 0; i < 20; ++i) {
