@@ -1,7 +1,9 @@
 """Benchmark of the running show under Wine (Xvfb 1920x1080, saver mode), comparing a reference
 engine ("before") with dist/PicShow.scr ("after") in one run, interleaved:
-  1. engine memory (VmRSS of the Wine process) and launch -> first transition, for a 20 MB and a
-     1 GB package of the same photos;
+  1. engine memory (VmRSS of the Wine process three seconds into the show, and its peak, VmHWM)
+     and launch -> first transition, for a 20 MB and a 1 GB package of the same photos; the RSS
+     at one moment depends on what the prefetch worker is doing then, so take several
+     repetitions;
   2. how long the window's thread keeps from answering (tickprobe) while pictures of 1080p, 4K
      and 24 MP are stretched onto the screen, WAIT 01;
   3. the work to bring a 3840x2160 photo to 1920x1080 (picture_bench): before, full decode and a
@@ -122,8 +124,9 @@ def memory_and_start_up(session, engines, pics, repetitions):
                 launch = first_change(session, proc)
                 time.sleep(3)
                 rss = rss_kb(proc.pid) / 1024
+                peak = rss_kb(proc.pid, "VmHWM") / 1024
                 close(session, proc)
-                results.setdefault((which, size_name), []).append((launch, rss))
+                results.setdefault((which, size_name), []).append((launch, rss, peak))
         for path in paths.values():
             os.remove(path)
     for which in engines:
@@ -131,12 +134,12 @@ def memory_and_start_up(session, engines, pics, repetitions):
         for size_name in ("20 MB", "1 GB"):
             runs = results[(which, size_name)]
             row.append(f"{size_name}: launch {median([r[0] for r in runs]):.2f} s, "
-                       f"RSS {median([r[1] for r in runs]):.0f} MB")
+                       f"RSS {median([r[1] for r in runs]):.0f} MB (peak {median([r[2] for r in runs]):.0f})")
         small, big = (results[(which, s)] for s in ("20 MB", "1 GB"))
-        ratio_rss = median([r[1] for r in big]) / median([r[1] for r in small])
-        ratio_launch = median([r[0] for r in big]) / median([r[0] for r in small])
+        ratio = [median([r[k] for r in big]) / median([r[k] for r in small]) for k in range(3)]
         print(f"   {which:6}  " + "; ".join(row) +
-              f"; 1 GB / 20 MB: RSS x{ratio_rss:.2f}, launch x{ratio_launch:.2f} (goal: within 10 %)")
+              f"; 1 GB / 20 MB: RSS x{ratio[1]:.2f} (peak x{ratio[2]:.2f}), launch x{ratio[0]:.2f}"
+              " (goal: within 10 %)")
 
 
 def ticks(session, engines, pics, probe, repetitions):
@@ -165,11 +168,17 @@ def work_per_picture(session, pics):
     """3. Work per stretched picture."""
     print("3. one 3840x2160 photo to 1920x1080 (goal: after <= 0.5 x before, difference <= 1 %)")
     bench = os.path.join(ROOT, "build", "win", "engine", "picture_bench.exe")
-    photo4k = photo(pics, "t3840-1.jpg", 3840, 2160, 11)
-    r = session.wine(bench, session.windows_path(photo4k) if photo4k.startswith(session.prefix)
-                     else "Z:" + photo4k.replace("/", "\\"), str(WIDTH), str(HEIGHT), "9",
-                     timeout=600)
-    print("   " + r.stdout.strip())
+    photos = [("synthetic photo with pixel noise", photo(pics, "t3840-1.jpg", 3840, 2160, 11))]
+    real = "/usr/share/backgrounds/mate/nature/Storm.jpg"  # Debian's mate-backgrounds
+    if os.path.exists(real):
+        path = os.path.join(pics, "real3840.jpg")
+        subprocess.run(["convert", real, "-resize", "3840x2160!", "-quality", "92", path], check=True)
+        photos.append(("real photo (mate-backgrounds Storm.jpg at 3840x2160)", path))
+    for label, path in photos:
+        r = session.wine(bench, session.windows_path(path) if path.startswith(session.prefix)
+                         else "Z:" + path.replace("/", "\\"), str(WIDTH), str(HEIGHT), "9",
+                         timeout=600)
+        print(f"   {label}: " + r.stdout.strip())
 
 
 
