@@ -10,6 +10,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DIST = os.path.join(ROOT, "dist")
@@ -200,6 +201,26 @@ class Session:
         dest = os.path.join(out, name or os.path.basename(path))
         shutil.copy(path, dest)
         return dest
+
+
+class SessionTestCase(unittest.TestCase):
+    """Tests that share one session (cls.s), started before the first and stopped after the last,
+    with a folder for their pictures (cls.pics). A class needing another kind of session
+    overrides new_session."""
+
+    @classmethod
+    def new_session(cls):
+        return Session()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.s = cls.new_session().start()
+        cls.pics = os.path.join(cls.s.tmp, "pics")
+        os.makedirs(cls.pics, exist_ok=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
 
 
 def ensure_prefix():

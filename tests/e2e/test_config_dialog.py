@@ -2,20 +2,12 @@
 import os
 import unittest
 
-from harness import DIST, Session, pixel, region_mean, close
+from harness import DIST, SessionTestCase, close, pixel, region_mean
 
 ENGINE = os.path.join(DIST, "PicShow.scr")
 
 
-class ConfigDialogTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.s = Session().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
-
+class ConfigDialogTest(SessionTestCase):
     def start_dialog(self, *args):
         proc = self.s.start_program(ENGINE, *args)
         wid = self.s.wait_window("Lumora")

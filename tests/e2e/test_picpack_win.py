@@ -8,7 +8,7 @@ import struct
 import subprocess
 import unittest
 
-from harness import (DIST, SCREEN_H, SCREEN_W, WINE, Session, close, flat_jpeg, save_shot,
+from harness import (DIST, SCREEN_H, SCREEN_W, SessionTestCase, WINE, close, flat_jpeg, save_shot,
                      settled_screen, start_saver, stop_saver)
 
 PACKAGE_OFFSET = 526336
@@ -25,10 +25,10 @@ def settings_of(path):
     return data[start:start + l2]
 
 
-class PicpackWindowsTest(unittest.TestCase):
+class PicpackWindowsTest(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.s = Session().start()
+        super().setUpClass()
         tools = cls.s.drive_c("picpack")
         os.makedirs(tools)
         for name in ("picpack.exe", "PicShow.scr"):
@@ -39,10 +39,6 @@ class PicpackWindowsTest(unittest.TestCase):
         # Natural order: "바다 2" (sea 2) comes before "바다 10".
         flat_jpeg(cls.folder, "바다 10.jpg", BLUE, 320, 240)
         flat_jpeg(cls.folder, "바다 2.jpg", GREEN, 320, 240)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def run_picpack(self, *args):
         # A UTF-8 locale, so that Wine hands the Korean arguments on as they are.

@@ -6,7 +6,7 @@ import struct
 import time
 import unittest
 
-from harness import (SCREEN_H, SCREEN_W, Session, Shot, build_tool, close, flat_jpeg,
+from harness import (SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool, close, flat_jpeg,
                      install_saver, photo_jpeg, save_shot, settings_text, start_saver, stop_saver,
                      wait_until)
 import test_saver_errors as errors  # the package layout and the error box's title
@@ -37,18 +37,12 @@ def image(wait="01", size="0", transition="01"):
     return dict(LOCAL="0", WAIT=wait, SIZE=size, TRANSITION=transition, CAPTION="")
 
 
-class SaverBigTest(unittest.TestCase):
+class SaverBigTest(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.s = Session().start()
-        cls.pics = os.path.join(cls.s.tmp, "pics")
-        os.makedirs(cls.pics)
+        super().setUpClass()
         cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
         cls.replacefile = build_tool("replacefile.c", "replacefile.exe", unicode=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def colour_shown(self, colour, timeout=30):
         """Waits until a corner area of the screen (clear of the captions and of a message box)

@@ -7,8 +7,8 @@ import struct
 import time
 import unittest
 
-from harness import (SAVER_TITLE, SCREEN_H, SCREEN_W, Session, Shot, build_tool, close, flat_jpeg,
-                     install_saver, save_shot, settings_text, stop_saver)
+from harness import (SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool, close,
+                     flat_jpeg, install_saver, save_shot, settings_text, stop_saver)
 
 PACKAGE_OFFSET = 526336
 BLACK, NAVY = (0, 0, 0), (0, 0, 128)
@@ -75,16 +75,12 @@ def application_title(file_name):
     return stem[:1] + stem[1:].lower()
 
 
-class SaverErrorsTest(unittest.TestCase):
+class SaverErrorsTest(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.s = Session().start()
+        super().setUpClass()
         cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
         cls.picture = flat_jpeg(cls.s.tmp, "green.jpg", (0, 255, 0), 320, 240)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def box_texts(self, title):
         r = self.s.wine(self.wintext, title)

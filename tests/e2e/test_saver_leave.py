@@ -5,7 +5,7 @@ import shutil
 import time
 import unittest
 
-from harness import (SAVER_TITLE, SCREEN_H, SCREEN_W, Session, build_tool, close, flat_jpeg,
+from harness import (SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, build_tool, close, flat_jpeg,
                      install_saver, settled_screen, start_saver, stop_saver)
 
 RED = (255, 0, 0)
@@ -49,15 +49,7 @@ class SaverRunning:
         return None
 
 
-class SaverLeaveTest(SaverRunning, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.s = Session().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
-
+class SaverLeaveTest(SaverRunning, SessionTestCase):
     def test_keys_close_the_saver_with_exit_code_0(self):
         # Plain keys, keys with Alt (system keys, F10 among them) and Ctrl+Tab all try to close;
         # Alt+F4 is one of the system keys and closes through the same handler.
@@ -129,20 +121,16 @@ class SaverLeaveTest(SaverRunning, unittest.TestCase):
                 self.assertEqual(stop_saver(self.s, proc, wid), 0)
 
 
-class SaverPasswordTest(SaverRunning, unittest.TestCase):
+class SaverPasswordTest(SaverRunning, SessionTestCase):
     """A required password is asked of a stand-in PASSWORD.CPL in the system directory, which
     answers from C:\\answer.txt and logs each call (the owner window's title) in C:\\calls.txt."""
 
     @classmethod
     def setUpClass(cls):
-        cls.s = Session().start()
+        super().setUpClass()
         cls.cpl = build_tool("password_cpl.c", "PASSWORD.CPL", dll=True)
         r = cls.s.reg_add(r"HKCU\Control Panel\desktop", "ScreenSaveUsePassword", "REG_DWORD", 1)
         assert r.returncode == 0, r.stderr
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def setUp(self):
         shutil.copy(self.cpl, self.s.drive_c("windows", "system32", "PASSWORD.CPL"))

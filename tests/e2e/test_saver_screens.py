@@ -1,12 +1,11 @@
 """What the running show looks like on today's desktops: captions that stay clean while a
 transition plays, every monitor covered, and captions scaled to the screen's DPI."""
-import os
 import subprocess
 import time
 import unittest
 
-from harness import (SCREEN_H, SCREEN_W, WINE, WINESERVER, Session, Shot, close,
-                     flat_jpeg, install_saver, nearest, save_shot, settled_screen, settings_text,
+from harness import (SCREEN_H, SCREEN_W, Session, SessionTestCase, Shot, WINE, WINESERVER, close,
+                     flat_jpeg, install_saver, nearest, save_shot, settings_text, settled_screen,
                      start_saver, start_x_server, stop_saver)
 
 BLACK, WHITE, RED, BLUE = (0, 0, 0), (255, 255, 255), (255, 0, 0), (0, 0, 255)
@@ -30,17 +29,7 @@ def text_box(shot, x, y, w, h):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-class CaptionsDuringTransitionTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.s = Session().start()
-        cls.pics = os.path.join(cls.s.tmp, "pics")
-        os.makedirs(cls.pics)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
-
+class CaptionsDuringTransitionTest(SessionTestCase):
     def test_caption_strip_holds_only_the_new_caption_while_boxes_arrive(self):
         # Full-screen pictures under both strips; the new caption is much shorter than the old,
         # so any pixel of the old one left in a box the effect has not reached shows beside it.
@@ -142,14 +131,10 @@ PRIMARY_BACKGROUND = (100, 400)
 SECOND = (1400, 300)  # on the second monitor
 
 
-class EveryMonitorTest(unittest.TestCase):
+class EveryMonitorTest(SessionTestCase):
     @classmethod
-    def setUpClass(cls):
-        cls.s = TwoMonitorSession().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
+    def new_session(cls):
+        return TwoMonitorSession()
 
     def start(self, name):
         red = flat_jpeg(self.s.tmp, "red.jpg", RED, 333, 201)
@@ -212,14 +197,10 @@ class HighDpiSession(Session):
         return self
 
 
-class HighDpiTest(unittest.TestCase):
+class HighDpiTest(SessionTestCase):
     @classmethod
-    def setUpClass(cls):
-        cls.s = HighDpiSession().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
+    def new_session(cls):
+        return HighDpiSession()
 
     def test_caption_strips_double_at_192_dpi_and_stay_centred(self):
         red = flat_jpeg(self.s.tmp, "red.jpg", RED, 300, 200)

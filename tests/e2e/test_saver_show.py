@@ -4,10 +4,9 @@ import os
 import time
 import unittest
 
-from harness import (BUILD, SCREEN_H, SCREEN_W, Session, Shot, close, decoded_jpeg, flat_jpeg,
-                     install_saver, mean_difference, nearest, photo_jpeg, save_shot,
-                     settled_screen, settings_text, start_saver,
-                     stop_saver)
+from harness import (BUILD, SCREEN_H, SCREEN_W, SessionTestCase, Shot, close, decoded_jpeg,
+                     flat_jpeg, install_saver, mean_difference, nearest, photo_jpeg, save_shot,
+                     settings_text, settled_screen, start_saver, stop_saver)
 
 TESTORIG = os.path.join(BUILD, "third_party", "libjpeg-turbo", "testimages", "testorig.jpg")
 
@@ -21,17 +20,7 @@ def image(wait="00", size="1", transition="01", local="0", caption=""):
     return dict(LOCAL=local, WAIT=wait, SIZE=size, TRANSITION=transition, CAPTION=caption)
 
 
-class SaverShowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.s = Session().start()
-        cls.pics = os.path.join(cls.s.tmp, "pics")
-        os.makedirs(cls.pics)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
-
+class SaverShowTest(SessionTestCase):
     def show(self, name, pictures, *options, settings=None):
         """Starts a screensaver made of pictures; it is closed again when the test ends."""
         path = install_saver(self.s, name, pictures, *options, settings=settings)

@@ -4,7 +4,8 @@ import os
 import time
 import unittest
 
-from harness import Session, Shot, build_tool, install_saver, photo_jpeg, start_saver, stop_saver
+from harness import (SessionTestCase, Shot, build_tool, install_saver, photo_jpeg, start_saver,
+                     stop_saver)
 
 SOAK_SECONDS = 120
 FIRST_SAMPLE = 20  # by then every picture has been shown at least once
@@ -26,15 +27,11 @@ def linux_figures(pid):
     return figures
 
 
-class SaverSoakTest(unittest.TestCase):
+class SaverSoakTest(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.s = Session().start()
+        super().setUpClass()
         cls.procstat = build_tool("procstat.c", "procstat.exe", unicode=True, libs=["psapi"])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def windows_figures(self):
         """GDI and USER objects, handles and page-file use as Windows reports them; Wine answers

@@ -4,26 +4,22 @@ import os
 import shutil
 import unittest
 
-from harness import (SCREEN_H, SCREEN_W, Session, close, flat_jpeg, install_saver,
+from harness import (SCREEN_H, SCREEN_W, SessionTestCase, close, flat_jpeg, install_saver,
                      settled_screen, silent_wave, start_saver, stop_saver)
 
 RED = (255, 0, 0)
 NAMES = ("lum_temp.wok", "lum_temp.wav")
 
 
-class SaverTempFilesTest(unittest.TestCase):
+class SaverTempFilesTest(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.s = Session().start()
+        super().setUpClass()
         cls.picture = flat_jpeg(cls.s.tmp, "red.jpg", RED, 320, 240)
         cls.sound = silent_wave(os.path.join(cls.s.tmp, "chime.wav"))
         temp = cls.s.wine("cmd", "/c", "echo %TEMP%").stdout.strip()
         cls.user_temp = cls.s.drive_c(*temp[3:].split("\\"))
         cls.engine_dir = cls.s.drive_c("saver")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def present(self, directory):
         return sorted(n for n in NAMES if os.path.isfile(os.path.join(directory, n)))

@@ -8,8 +8,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (DIST, PICPACK, Session, Shot, build_tool, close, flat_jpeg, make_saver,
-                     photo_jpeg, start_saver, wait_until, write_bmp24)
+from harness import (DIST, PICPACK, Session, SessionTestCase, Shot, build_tool, close, flat_jpeg,
+                     make_saver, photo_jpeg, start_saver, wait_until, write_bmp24)
 
 SETUP = os.path.join(DIST, "Setup.exe")
 SETUP_OFFSET = 231424
@@ -42,10 +42,14 @@ def patch_name(path, name):
         f.write(name + b"\0")
 
 
-class SetupTest(unittest.TestCase):
+class SetupTest(SessionTestCase):
+    @classmethod
+    def new_session(cls):
+        return Session(window_manager=os.environ.get("SETUP_NO_WM") is None)
+
     @classmethod
     def setUpClass(cls):
-        cls.s = Session(window_manager=os.environ.get("SETUP_NO_WM") is None).start()
+        super().setUpClass()
         # The dialogs ask for Gulim, as Korean Windows has it; here Nanum Gothic stands in.
         cls.s.reg_add(r"HKCU\Software\Wine\Fonts\Replacements", "굴림", "REG_SZ", "NanumGothic")
         work = cls.s.tmp
@@ -56,10 +60,6 @@ class SetupTest(unittest.TestCase):
         cls.logo = bmp24(os.path.join(work, "logo.bmp"), 350, 200, LOGO_COLOUR)
         cls.windows = cls.s.drive_c("windows")
         cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.stop()
 
     def setUp(self):
         for name in ("HOLIDAY.SCR", "evil.scr", "x.scr"):
