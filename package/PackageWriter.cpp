@@ -26,11 +26,17 @@ void AppendU16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-// One section: its header, KEY=value lines, and an empty line; all lines end with CR LF.
-void AppendSection(std::string& text, const std::string& name,
-                   std::initializer_list<std::pair<const char*, const std::string&>> keys) {
+using KeyValues = std::initializer_list<std::pair<const char*, const std::string&>>;
+
+// One section: its header, KEY=value lines, then the optional keys that have a value (keys the
+// engine reads only when present), and an empty line; all lines end with CR LF.
+void AppendSection(std::string& text, const std::string& name, KeyValues keys,
+                   KeyValues optionalKeys = {}) {
   text += "[" + name + "]\r\n";
   for (const auto& [key, value] : keys) text += std::string(key) + "=" + value + "\r\n";
+  for (const auto& [key, value] : optionalKeys) {
+    if (!value.empty()) text += std::string(key) + "=" + value + "\r\n";
+  }
   text += "\r\n";
 }
 
@@ -130,7 +136,8 @@ std::string BuildSettingsText(const SettingsTextOptions& options) {
                  {"SOUND", options.sound},
                  {"WAIT", options.wait},
                  {"SIZE", options.size},
-                 {"TRANSITION", options.transition}});
+                 {"TRANSITION", options.transition}},
+                {{"SCALE", options.scale}});
   for (size_t n = 0; n < options.pictures.size(); ++n) {
     const PictureSettings& picture = options.pictures[n];
     AppendSection(text, "Image" + std::to_string(n),

@@ -60,6 +60,7 @@ struct SettingsTextOptions {
   std::string wait = "03";
   std::string size = "1";
   std::string transition = "00";
+  std::string scale;  // GLOBALSET SCALE (fit or fill) when not empty; SIZE rules otherwise
   std::vector<PictureSettings> pictures;  // sections Image0, Image1, ...
 };
 std::string BuildSettingsText(const SettingsTextOptions& options);

@@ -3,6 +3,7 @@
 #include "PicpackTestSupport.h"
 
 #include <base/AppError.h>
+#include <package/JpegDecoder.h>
 #include <package/Settings.h>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,74 @@ TEST_F(BuildTest, BadPicturesStopTheBuildOrAreLeftOutWithSkipBad) {
   WrittenShow show = ReadShow(output);
   EXPECT_EQ(show.jpegs.size(), 2u);
   EXPECT_EQ(ReadCount(IniFile(show.settings)), 1);
+}
+
+TEST_F(BuildTest, SizeChoosesScaleOrTheSizeRulesAndFitsToA4kScreenByDefault) {
+  struct Case {
+    std::vector<std::string> size;  // the --size option, or nothing for the default
+    std::string expectedSize, expectedScale;
+  };
+  const Case cases[] = {
+      {{}, "1", "fit"},
+      {{"--size", "fill"}, "1", "fill"},
+      {{"--size", "fit"}, "1", "fit"},
+      {{"--size", "center"}, "1", ""},
+      {{"--size", "stretch"}, "0", ""},
+      {{"--size", "0"}, "0", ""},
+      {{"--size", "1"}, "1", ""},
+  };
+  // Wider than 3840: the default fit box shrinks it; --fit none keeps it.
+  WriteTestFile(scratch / "Wide/wide.jpg", EncodeTestJpeg(MakePixels(3900, 16, Quarters)));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-e", engine, "-o", Out("Wide.scr"), "-q"};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    args.push_back((scratch / "Wide").u8string());
+    ASSERT_EQ(RunBuild(args), 0);
+    WrittenShow show = ReadShow(scratch / "Wide.scr");
+    IniFile ini(show.settings);
+    const std::string what = c.size.empty() ? "default" : c.size.back();
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "SCALE", "<none>"),
+              c.expectedScale.empty() ? "<none>" : c.expectedScale) << what;
+    EXPECT_EQ(ini.ReadString("Image0", "SIZE", ""), c.expectedSize) << what;
+    EXPECT_EQ(DecodeJpeg(show.jpegs[0].data(), show.jpegs[0].size()).width, 3840) << what;
+  }
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Wide.scr"), "-q", "--fit", "none",
+                      (scratch / "Wide").u8string()}), 0);
+  WrittenShow whole = ReadShow(scratch / "Wide.scr");
+  EXPECT_EQ(whole.jpegs[0], ReadTestFile(scratch / "Wide/wide.jpg"));
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("x.scr"), "--size", "big", "a.jpg"}), 2);
+}
+
+TEST_F(BuildTest, EveryBadInputIsNamedAtOnceBeforeAnyPictureIsMade) {
+  WriteTestFile(scratch / "Trip/IMG_5.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});  // cut short
+  WriteTestFile(scratch / "Trip/IMG_6.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+  WriteTestFile(scratch / "Trip/IMG_7.gif", {});
+  std::string err;
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("Bad.scr"), (scratch / "Trip").u8string()}, &err), 1);
+  for (const char* name : {"IMG_5.jpg", "IMG_6.png", "IMG_7.gif", "3 pictures"}) {
+    EXPECT_NE(err.find(name), std::string::npos) << name << " in " << err;
+  }
+  EXPECT_EQ(FilesIn(scratch.Path()), (std::vector<std::string>{"PicShow.scr", "Trip"}));
+
+  // A folder alone, as when it is dropped onto picpack, leaves bad files out; any option asks
+  // for the strict rule again.
+  const std::string folder = (scratch / "Trip").u8string();
+  EXPECT_TRUE(ParseBuildArguments({folder}).skipBad);
+  EXPECT_FALSE(ParseBuildArguments({"-q", folder}).skipBad);
+  EXPECT_FALSE(ParseBuildArguments({(scratch / "Trip/IMG_2.jpg").u8string()}).skipBad);
+}
+
+TEST_F(BuildTest, MessagesNameWhatTheUserGaveNotPicpacksOwnFiles) {
+  std::string err;
+  const std::string missing = (scratch / "Holiday").u8string();
+  EXPECT_EQ(RunBuild({"-e", engine, missing}, &err), 1);
+  EXPECT_NE(err.find(missing + ": no such file or folder"), std::string::npos) << err;
+  EXPECT_EQ(err.find("--output"), std::string::npos) << err;
+
+  const std::string target = (scratch / "Gone/Holiday.scr").u8string();
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", target, (scratch / "Trip").u8string()}, &err), 1);
+  EXPECT_NE(err.find("cannot write " + target + ": "), std::string::npos) << err;
+  EXPECT_EQ(err.find(".picpack-"), std::string::npos) << err;
 }
 
 TEST_F(BuildTest, UsageErrorsExitWith2) {

@@ -31,17 +31,20 @@ const char Usage[] = R"(usage: picpack [build] [options] PICTURE-OR-FOLDER...
 Writes a screensaver: the engine followed by a package of the pictures. Pictures are JPEG, PNG,
 BMP, GIF, TGA, PSD or PNM files; a folder gives the pictures in it and its subfolders, in
 natural name order ("IMG_2" before "IMG_10"). Each picture is turned upright by its EXIF
-orientation (losslessly when it can be) and, with --fit, shrunk to fit; a JPEG that needs
-neither is stored byte for byte, anything else becomes a JPEG.
+orientation (losslessly when it can be) and shrunk to fit --fit; a JPEG that needs neither
+is stored byte for byte, anything else becomes a JPEG. Every input is checked before the work
+starts, and all that cannot be read are named at once. A single folder and nothing else (as
+when a folder is dropped onto picpack) leaves out pictures that cannot be read, with a warning.
 
-  -e, --engine FILE        engine executable (at most 526336 bytes); default: PicShow.scr
-                           beside picpack
+  -e, --engine FILE        the PicShow engine (PicShow.scr, 526336 bytes); default:
+                           PicShow.scr beside picpack, else dist/PicShow.scr of the tree
+                           picpack was built in
   -o, --output FILE        screensaver file to write; default for a single folder:
                            <folder name>.scr beside the folder
       --sort ORDER         none (default: as given, folders by name), name (all pictures by
                            file name) or date (by EXIF date taken, then by name)
-      --fit WxH            shrink larger pictures to fit in W x H pixels, e.g. 3840x2160
-                           (default: pictures keep their size; never enlarged)
+      --fit WxH|none       shrink larger pictures to fit in W x H pixels (default
+                           3840x2160; never enlarged); none keeps every picture's own size
       --quality N          JPEG quality of pictures encoded again, 1 to 100 (default 90)
       --skip-bad           leave out pictures that cannot be read, with a warning (default:
                            stop with an error naming the file)
@@ -59,7 +62,11 @@ neither is stored byte for byte, anything else becomes a JPEG.
       --background COLOR   background colour: clBlack (default), clNavy, $FF0000, 255, ...;
                            also the colour under transparent pixels
       --wait N             display time in units of 2 seconds, 0 to 99 (default 3)
-      --size 0|1           1: centred at its own size (default); 0: stretched over the screen
+      --size HOW           how the screen shows each picture: fit (default: whole, as large
+                           as the screen allows, keeping its shape), fill (covers the screen,
+                           keeping its shape, the overhang cut off), center (at its own size)
+                           or stretch (over the whole screen, out of shape); fit and fill need
+                           an engine that reads SCALE, older ones show such pictures centred
       --transition LIST    effect numbers 0 to 41, comma-separated, used in turn for the
                            pictures (default 0: a random effect)
       --local-caption TEXT bottom caption for every picture; {name} becomes the picture's
@@ -202,14 +209,21 @@ std::vector<uint8_t> PreviewBitmap(const BuildOptions& options, const std::vecto
   return bitmap;
 }
 
+// The engine: --engine, else PicShow.scr beside picpack, else (for a picpack run from the tree
+// it was built in) that tree's dist/PicShow.scr.
 fs::path EnginePath(const BuildOptions& options) {
   if (!options.engine.empty()) return PathFromUtf8(options.engine);
-  fs::path beside = ProgramFolder() / "PicShow.scr";
-  std::error_code error;
-  if (!fs::exists(beside, error)) {
-    throw UsageError("no engine: PicShow.scr is not beside picpack; give it with --engine");
+  std::vector<fs::path> places = {ProgramFolder() / "PicShow.scr"};
+#ifdef PICPACK_BUILD_TREE_DIST
+  places.push_back(PathFromUtf8(PICPACK_BUILD_TREE_DIST) / "PicShow.scr");
+#endif
+  std::string tried;
+  for (const fs::path& place : places) {
+    std::error_code error;
+    if (fs::is_regular_file(place, error)) return place;
+    tried += (tried.empty() ? "" : " nor ") + PathToUtf8(place);
   }
-  return beside;
+  throw UsageError("no engine: there is no " + tried + "; give it with --engine");
 }
 
 fs::path OutputPath(const BuildOptions& options) {
@@ -222,7 +236,84 @@ fs::path OutputPath(const BuildOptions& options) {
     output += ".scr";
     return output;
   }
+  // A single folder that is not there is named as such, not taken for a missing --output.
+  if (options.inputs.size() == 1 && !fs::exists(PathFromUtf8(options.inputs[0]), error)) {
+    throw AppError("cannot read " + options.inputs[0] + ": no such file or folder");
+  }
   throw UsageError("--output is required (it is optional only for a single folder)");
+}
+
+// --size: how the engine shows each picture. fit and fill are SCALE values, which an engine
+// that does not know them ignores: SIZE=1 (centred at its own size) stays their fallback.
+// center and stretch (or any one character, written as it is) are the SIZE rules alone.
+void SetPictureSize(const std::string& value, SettingsTextOptions& text) {
+  text.size = "1";
+  text.scale.clear();
+  if (value == "fit" || value == "fill") {
+    text.scale = value;
+  } else if (value == "center") {
+    text.size = "1";
+  } else if (value == "stretch") {
+    text.size = "0";
+  } else if (value.size() == 1) {
+    text.size = value;
+  } else {
+    throw UsageError("--size must be fit, fill, center or stretch, not '" + value + "'");
+  }
+}
+
+// What is wrong with a picture's file, found from its header alone; empty when nothing is. Most
+// headers lie in the first kilobytes; a JPEG with large metadata before its frame header is read
+// further.
+std::string HeaderProblem(const InputPicture& input, const ConvertOptions& convert) {
+  constexpr size_t HeaderBytes = 256 * 1024;
+  const std::string name = PathToUtf8(input.path);
+  try {
+    std::vector<uint8_t> start = ReadFileStart(input.path, HeaderBytes);
+    try {
+      ReadPictureHeader(start, start.size() < HeaderBytes, convert);
+    } catch (const PictureHeaderIncomplete&) {
+      ReadPictureHeader(ReadWholeFile(input.path), true, convert);
+    }
+    return "";
+  } catch (const std::exception& error) {
+    // A message from the file layer names the file already.
+    const std::string message = error.what();
+    return message.find(name) == std::string::npos ? name + ": " + message : message;
+  }
+}
+
+// Checks every input's header before any picture is decoded, so that all bad files are named at
+// once instead of one per run, after minutes of work. Without --skip-bad they stop the build
+// (one line naming them all); with it they are left out, each with a warning.
+void CheckInputHeaders(std::vector<InputPicture>& inputs, const BuildOptions& options,
+                       std::ostream& log, BuildReport& report) {
+  std::vector<std::string> problems;
+  std::vector<InputPicture> good;
+  for (InputPicture& input : inputs) {
+    std::string problem = HeaderProblem(input, options.convert);
+    if (problem.empty()) {
+      good.push_back(std::move(input));
+    } else {
+      problems.push_back(std::move(problem));
+    }
+  }
+  if (problems.empty()) {
+    inputs = std::move(good);
+    return;
+  }
+  if (!options.skipBad) {
+    std::string message = problems.size() == 1
+                              ? problems.front()
+                              : std::to_string(problems.size()) + " pictures cannot be read: ";
+    for (size_t i = 0; problems.size() > 1 && i < problems.size(); ++i) {
+      message += (i ? "; " : "") + problems[i];
+    }
+    throw AppError(message + " (nothing was written; --skip-bad leaves them out)");
+  }
+  for (const std::string& problem : problems) log << "picpack: warning: " << problem << "; left out\n";
+  report.skipped += problems.size();
+  inputs = std::move(good);
 }
 
 std::string Megabytes(uint64_t bytes) {
@@ -264,8 +355,7 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
     } else if (arg == "--wait") {
       options.text.wait = TwoDigits(OptionNumber(value(), 0, 99, "--wait"));
     } else if (arg == "--size") {
-      options.text.size = value();
-      if (options.text.size.size() != 1) throw UsageError("--size must be one character");
+      SetPictureSize(value(), options.text);
     } else if (arg == "--transition") {
       options.transitions.clear();
       std::stringstream list(value());
@@ -287,10 +377,15 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
         throw UsageError(error.what());
       }
     } else if (arg == "--fit") {
+      const std::string box = value();
       try {
-        ParseFitBox(value(), options.convert.fitWidth, options.convert.fitHeight);
+        if (box == "none") {
+          options.convert.fitWidth = options.convert.fitHeight = 0;
+        } else {
+          ParseFitBox(box, options.convert.fitWidth, options.convert.fitHeight);
+        }
       } catch (const AppError& error) {
-        throw UsageError(error.what());
+        throw UsageError(error.what() + std::string(", or none"));
       }
     } else if (arg == "--quality") {
       options.convert.quality = OptionNumber(value(), 1, 100, "--quality");
@@ -312,6 +407,10 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
     }
   }
   if (options.inputs.empty()) throw UsageError("give at least one picture or folder");
+  // A folder dropped onto picpack comes alone, with no way to ask for --skip-bad: its bad files
+  // are left out with a warning instead of stopping the whole show.
+  std::error_code error;
+  if (args.size() == 1 && fs::is_directory(PathFromUtf8(args[0]), error)) options.skipBad = true;
   if (options.hasBackground) {
     try {
       BackgroundRgb(options.text.backgroundColor, options.convert.background);
@@ -329,13 +428,17 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
                              const PackageLimits& limits) {
   const fs::path enginePath = EnginePath(options);
   const fs::path output = OutputPath(options);
+  std::vector<InputPicture> inputs = CollectInputs(options.inputs, options.sort);
   std::vector<uint8_t> engine = ReadWholeFile(enginePath);
   if (engine.size() > ScreensaverPackageOffset) {
     throw AppError("the engine " + PathToUtf8(enginePath) + " is " + std::to_string(engine.size()) +
                    " bytes; it must be at most " + std::to_string(ScreensaverPackageOffset) +
                    " bytes, the offset at which the package starts");
   }
-  std::vector<InputPicture> inputs = CollectInputs(options.inputs, options.sort);
+  BuildReport report;
+  report.pictures = inputs.size();
+  CheckInputHeaders(inputs, options, log, report);
+  if (inputs.empty()) throw AppError("no picture could be read; nothing was written");
   if (inputs.size() > limits.pictures && options.settings.empty()) {
     throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
                    std::to_string(inputs.size() - limits.pictures) + " too many");
@@ -347,8 +450,6 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   // Picture records go to a spool file first: the settings text before them names only the
   // pictures that turned out readable.
   PendingFile spool(output, "records");
-  BuildReport report;
-  report.pictures = inputs.size();
   std::vector<const InputPicture*> included;
   std::vector<uint8_t> firstJpeg;
   {
@@ -419,7 +520,7 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   PendingFile out(output);
   out.Write(head);
   if (std::fseek(spool.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the spooled pictures");
-  CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.TemporaryPath()));
+  CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.Target()));
   out.Commit();
   report.bytes = head.size() + spool.Written();
   return report;

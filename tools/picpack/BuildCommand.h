@@ -26,6 +26,14 @@ struct BuildOptions {
   int codePage = 1252;
   unsigned jobs = 0;  // 0: one per processor
   ConvertOptions convert;
+
+  // The defaults suit a dropped folder: every picture whole on the screen, as large as the
+  // screen allows (SCALE=fit), and none stored larger than a 4K screen shows.
+  BuildOptions() {
+    text.scale = "fit";
+    convert.fitWidth = 3840;
+    convert.fitHeight = 2160;
+  }
 };
 
 // The package's own limits: the engine reads the picture stream with a signed 32-bit length, and

@@ -6,9 +6,16 @@
 #include <cstring>
 #include <system_error>
 
+#include <array>
+#include <atomic>
+#include <mutex>
+
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -76,6 +83,97 @@ void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string
   }
 }
 
+namespace {
+
+// The temporary files that exist right now, for the interruption handler: a fixed table of
+// pointers, since a signal handler may neither allocate nor take locks. A file beyond the table's
+// room is still removed on every normal way out, only not on an interruption.
+using PathChar = fs::path::value_type;
+std::array<std::atomic<const PathChar*>, 64> pendingPaths;
+
+void RemovePendingFiles() {
+  for (auto& slot : pendingPaths) {
+    if (const PathChar* path = slot.exchange(nullptr)) {
+#ifdef _WIN32
+      DeleteFileW(path);
+#else
+      unlink(path);
+#endif
+    }
+  }
+}
+
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and closing the console window: the files go (they are open with delete
+// sharing, so they vanish when the process's handles close), then the default handling ends
+// the process.
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  RemovePendingFiles();
+  return FALSE;
+}
+#else
+// SIGINT, SIGTERM and SIGHUP: the files go, then the signal ends the process as it would have.
+void OnTerminatingSignal(int signal) {
+  RemovePendingFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
+
+void WatchForInterruptions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+#else
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+#endif
+  });
+}
+
+void RegisterPending(const fs::path& path) {
+  for (auto& slot : pendingPaths) {
+    const PathChar* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, path.c_str())) return;
+  }
+}
+
+void UnregisterPending(const fs::path& path) {
+  for (auto& slot : pendingPaths) {
+    const PathChar* mine = path.c_str();
+    if (slot.compare_exchange_strong(mine, nullptr)) return;
+  }
+}
+
+// A new file for writing and reading back. On Windows it is opened with delete sharing, so that
+// the interruption handler can remove it while it is open.
+FileHandle CreateTemporary(const fs::path& path) {
+#ifdef _WIN32
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    return nullptr;
+  }
+  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_RDWR);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FileHandle file(_fdopen(descriptor, "w+b"));
+  if (!file) _close(descriptor);
+  return file;
+#else
+  return OpenFile(path, "w+b");
+#endif
+}
+
+}  // namespace
+
 PendingFile::PendingFile(fs::path target, const char* tag) : target_(std::move(target)) {
   fs::path name = target_.filename();
   name += PathFromUtf8(".picpack-" + std::to_string(
@@ -86,21 +184,27 @@ PendingFile::PendingFile(fs::path target, const char* tag) : target_(std::move(t
 #endif
       ) + "." + tag);
   temporary_ = target_.parent_path() / name;
-  file_ = OpenFile(temporary_, "w+b");
+  WatchForInterruptions();
+  RegisterPending(temporary_);
+  errno = 0;
+  file_ = CreateTemporary(temporary_);
   if (!file_) {
-    throw AppError("cannot create " + PathToUtf8(temporary_) + ": " + std::strerror(errno));
+    const std::string reason = errno ? std::strerror(errno) : "it cannot be created";
+    UnregisterPending(temporary_);
+    throw AppError("cannot write " + PathToUtf8(target_) + ": " + reason);
   }
 }
 
 PendingFile::~PendingFile() {
   if (committed_) return;
   file_.reset();
+  UnregisterPending(temporary_);
   std::error_code ignored;
   fs::remove(temporary_, ignored);
 }
 
 void PendingFile::Write(const void* data, size_t size) {
-  WriteBytes(file_.get(), data, size, PathToUtf8(temporary_));
+  WriteBytes(file_.get(), data, size, PathToUtf8(target_));
   written_ += size;
 }
 
@@ -112,9 +216,10 @@ void PendingFile::WriteU32(uint32_t value) {
 
 void PendingFile::Commit() {
   if (std::fflush(file_.get()) != 0) {
-    throw AppError("cannot write " + PathToUtf8(temporary_) + ": " + std::strerror(errno));
+    throw AppError("cannot write " + PathToUtf8(target_) + ": " + std::strerror(errno));
   }
   file_.reset();
+  UnregisterPending(temporary_);
 #ifdef _WIN32
   // Replaces an existing target in one step, as careful installers do.
   if (!MoveFileExW(temporary_.c_str(), target_.c_str(),

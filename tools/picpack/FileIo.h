@@ -35,7 +35,8 @@ void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string
 
 // A file written under a temporary name in the target's own folder. Commit() flushes it and
 // renames it onto the target; destroyed without Commit(), it deletes the temporary file and the
-// target is left as it was.
+// target is left as it was. An interruption (Ctrl+C, SIGTERM, the console closed) removes the
+// temporary file too. Failures name the target, the file the user asked for.
 class PendingFile {
  public:
   explicit PendingFile(fs::path target, const char* tag = "tmp");
@@ -44,7 +45,7 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
 
   std::FILE* Get() const { return file_.get(); }
-  const fs::path& TemporaryPath() const { return temporary_; }
+  const fs::path& Target() const { return target_; }
   void Write(const void* data, size_t size);
   void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }

@@ -453,7 +453,7 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
       if (std::fread(skip.data(), 1, step, source.get()) != step) throw AppError("cannot read " + oldPath);
       from -= step;
     }
-    CopyBytes(source.get(), target.Get(), count, PathToUtf8(target.TemporaryPath()));
+    CopyBytes(source.get(), target.Get(), count, PathToUtf8(target.Target()));
   };
   if (kind == FileKind::Setup) {
     if (installer.empty()) {

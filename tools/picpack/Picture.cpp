@@ -284,6 +284,34 @@ void FitInside(int width, int height, int boxWidth, int boxHeight, int& fitWidth
   fitHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, boxHeight);
 }
 
+PictureSize ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
+                              const ConvertOptions& options) {
+  if (start.empty()) throw AppError("it is empty");
+  PictureSize size;
+  if (IsJpeg(start)) {
+    TjHandle handle(tjInitDecompress());
+    int subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle.get(), start.data(), start.size(), &size.width, &size.height,
+                            &subsampling, &colorspace) != 0) {
+      if (!complete) throw PictureHeaderIncomplete();
+      throw AppError("it is not a JPEG picpack can read (" + TjMessage(handle.get()) + ")");
+    }
+  } else {
+    const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
+    int channels = 0;
+    if (!stbi_info_from_memory(start.data(), bytes, &size.width, &size.height, &channels)) {
+      if (!complete) throw PictureHeaderIncomplete();
+      throw AppError("it is not a picture picpack can read (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)");
+    }
+  }
+  if (size.width <= 0 || size.height <= 0) throw AppError("it has no pixels");
+  // The size it would be stored at, whichever way it is turned, must be one the engine shows.
+  int targetWidth = 0, targetHeight = 0;
+  TargetSize(size.width, size.height, 1, options, targetWidth, targetHeight);
+  CheckPixelCount(targetWidth, targetHeight);
+  return size;
+}
+
 PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOptions& options) {
   if (file.empty()) throw AppError("it is empty");
   return IsJpeg(file) ? PrepareJpeg(file, options) : PrepareOther(file, options);
