@@ -1,15 +1,17 @@
 """picpack.exe, the builder for Windows, under Wine: a folder with a Korean name becomes
 <folder name>.scr beside the folder, with the engine taken from picpack's own directory, and
 that screensaver plays; texts are written in the code page asked for, and a character the code
-page lacks is refused."""
+page lacks is refused; Ctrl+C in the middle of a build leaves no temporary file."""
 import os
 import shutil
+import signal
 import struct
 import subprocess
+import time
 import unittest
 
 from harness import (DIST, SCREEN_H, SCREEN_W, SessionTestCase, WINE, close, flat_jpeg, save_shot,
-                     settled_screen, start_saver, stop_saver)
+                     settled_screen, start_saver, stop_saver, wait_until)
 
 PACKAGE_OFFSET = 526336
 GREEN, BLUE = (0, 200, 0), (0, 0, 220)
@@ -99,6 +101,29 @@ class PicpackWindowsTest(SessionTestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("U+C11C", r.stderr.decode("utf-8", "replace"))
         self.assertFalse(os.path.exists(refused))
+
+    def test_an_interrupted_build_leaves_no_temporary_file(self):
+        # Pictures encoded again one at a time, so that the build lasts after its spool file
+        # appears; Wine turns the SIGINT into the console's Ctrl+C event.
+        folder = self.s.drive_c("photos", "Many")
+        os.makedirs(folder)
+        first = os.path.join(folder, "0.png")
+        subprocess.run(["convert", "-size", "1200x900", "gradient:red-blue", first], check=True)
+        for n in range(1, 120):
+            shutil.copy(first, os.path.join(folder, f"{n}.png"))
+        output = self.s.drive_c("photos", "Many.scr")
+        env = dict(self.s.env, LC_ALL="C.UTF-8")
+        proc = subprocess.Popen([WINE, self.picpack, "-j", "1", "-o", self.s.windows_path(output),
+                                 self.s.windows_path(folder)], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        temporary = lambda: [n for n in os.listdir(self.s.drive_c("photos")) if ".picpack-" in n]
+        self.assertTrue(wait_until(temporary, 60, 0.05), "the build made no temporary file")
+        time.sleep(0.5)
+        proc.send_signal(signal.SIGINT)
+        proc.wait(timeout=30)
+        self.assertEqual(temporary(), [])
+        self.assertFalse(os.path.exists(output))
 
 
 if __name__ == "__main__":
