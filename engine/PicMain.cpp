@@ -213,7 +213,8 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
     globalCaptionLabel_->SetColor(RGB(255, 255, 255));
     localCaptionLabel_->SetColor(RGB(255, 255, 255));
   }
-  globalCaptionLabel_->SetText(AnsiToWide(ReadGlobalCaption(ini)));
+  textCodePage_ = ReadTextCodePage(ini, IsConvertibleCodePage);
+  globalCaptionLabel_->SetText(CodePageToWide(textCodePage_, ReadGlobalCaption(ini)));
   if (HasSound(ini)) soundPath_ = DirectoryOf(settingsPath) + kSoundFileName;
   playList_ = BuildPlayList(ini, count_);
 }
@@ -272,7 +273,8 @@ void TPicMainForm::MainTimerTimer() {
                                          screenHeight_, FxRandom);
   mainImage_->SetBounds(step.left, step.top, step.width, step.height);
   mainImage_->SetEffect(step.effect);
-  localCaptionLabel_->SetText(step.showLocalCaption ? AnsiToWide(step.localCaption) : std::wstring());
+  localCaptionLabel_->SetText(step.showLocalCaption ? CodePageToWide(textCodePage_, step.localCaption)
+                                                    : std::wstring());
   mainImage_->SetBoxWidth(step.boxWidth);
   // A stretched picture already has the control's size, the screen's. The worker has made it a
   // DIB section already, unless GDI could not (then it is copied here).

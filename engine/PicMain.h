@@ -15,6 +15,7 @@
 #include "engine/PicturePrefetch.h"
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
+#include "package/Settings.h"
 #include "ui/Label.h"
 #include "ui/WinGdi.h"
 #include "ui/Window.h"
@@ -77,6 +78,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::wstring soundPath_;           // what is played: set when the settings name a sound
   std::vector<std::string> playList_;
   int16_t count_ = 0;
+  uint32_t textCodePage_ = SystemAnsiCodePage;  // of the captions: HEADER CODEPAGE, if usable
   std::unique_ptr<PicturePrefetch> prefetch_;  // reads and decodes the pictures ahead
   PictureCursor cursor_;
   SaverLeave leave_{*this};

@@ -54,6 +54,7 @@ struct PictureSettings {
 struct SettingsTextOptions {
   std::string count;  // HEADER COUNT as written; usually pictures.size() - 1
   std::string desktopName = "preview.bmp";
+  std::string codePage;  // HEADER CODEPAGE, the code page of the texts; not written when empty
   std::string backgroundColor = "clBlack";
   std::string caption;
   std::string sound;  // non-empty when the package carries a sound

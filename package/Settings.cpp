@@ -395,6 +395,18 @@ std::string ReadGlobalCaption(const IniFile& ini) {
 
 bool HasSound(const IniFile& ini) { return !ini.ReadString("GLOBALSET", "SOUND", "").empty(); }
 
+uint32_t ReadTextCodePage(const IniFile& ini, bool (*convertible)(uint32_t codePage)) {
+  const std::string value = ini.ReadString("HEADER", "CODEPAGE", "");
+  if (value.empty() || value.size() > 5) return SystemAnsiCodePage;
+  uint32_t codePage = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return SystemAnsiCodePage;
+    codePage = codePage * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (codePage < 4 || codePage > 65535 || !convertible(codePage)) return SystemAnsiCodePage;
+  return codePage;
+}
+
 std::string PlayListEntry(const IniFile& ini, int n) {
   std::string section = "Image" + std::to_string(n);
   return ini.ReadString(section, "LOCAL", "0") + ini.ReadString(section, "WAIT", "03") +

@@ -101,6 +101,16 @@ ColorValue ReadBackgroundColor(const IniFile& ini);    // GLOBALSET BACKGROUNDCO
 std::string ReadGlobalCaption(const IniFile& ini);     // GLOBALSET CAPTION, empty
 bool HasSound(const IniFile& ini);                     // GLOBALSET SOUND is not empty
 
+// The code page that stands for "the system's ANSI code page" in the conversion services.
+inline constexpr uint32_t SystemAnsiCodePage = 0;
+// HEADER CODEPAGE: the code page of every text in the settings (the captions), so that a show
+// made for one Windows reads right on any other (65001 is UTF-8, which holds every script). The
+// value is decimal digits naming a code page from 4 to 65535 that `convertible` accepts (the
+// system can convert from it). Without the key, with any other value, or with a code page the
+// system cannot convert, SystemAnsiCodePage: the texts read as they always have. 1 to 3 are not
+// code pages but the system's names for its OEM, Macintosh and thread code pages, and are refused.
+uint32_t ReadTextCodePage(const IniFile& ini, bool (*convertible)(uint32_t codePage));
+
 // Play-list entry of picture n: LOCAL ("0") + WAIT ("03") + SIZE ("1") + TRANSITION ("00") +
 // CAPTION (empty) of section "Image<n>", each as read, joined without separators.
 std::string PlayListEntry(const IniFile& ini, int n);

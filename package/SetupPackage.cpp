@@ -22,6 +22,22 @@ SetupBackdrop ReadSetupBackdrop(const ByteSource& source) {
   return backdrop;
 }
 
+SetupTitleText DecodeSetupTitle(std::string_view title) {
+  const std::string_view mark = Utf8ByteOrderMark;
+  if (title.substr(0, mark.size()) != mark) return {std::string(title), false};
+  std::string_view text = title.substr(mark.size());
+  // A field of 50 bytes can end inside a character: that character is left out rather than shown
+  // as a replacement mark.
+  for (size_t back = 1; back <= std::min<size_t>(3, text.size()); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) text.remove_suffix(back);
+    break;
+  }
+  return {std::string(text), true};
+}
+
 SetupPayload LocateSetupPayload(const ByteSource& source) {
   const uint32_t payloadLength = source.ReadU32At(SetupPackageOffset + 4);
   const uint64_t size = source.Size();

@@ -34,6 +34,17 @@ struct SetupBackdrop {
   std::vector<uint8_t> logo;  // empty when the logo length is 0
 };
 
+// A title that begins with the UTF-8 byte-order mark is UTF-8, so it shows right on a Windows of
+// any code page; any other title is in the system's ANSI code page, as installers always wrote it.
+inline constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+struct SetupTitleText {
+  std::string text;  // without the mark
+  bool utf8 = false;
+};
+// The title as shown: with the mark, the bytes behind it, less a last character cut short by the
+// end of the field; without it, the bytes as they are.
+SetupTitleText DecodeSetupTitle(std::string_view title);
+
 // Reads the logo length, the title and the logo. A package that ends before the title or before
 // the L logo bytes fails with "Stream read error", before anything is returned.
 SetupBackdrop ReadSetupBackdrop(const ByteSource& source);
@@ -75,7 +86,8 @@ String InstallTargetPath(const String& directory, const String& name) {
 
 // What the builder puts into a setup package.
 struct SetupPackageContents {
-  std::string title;          // at most 50 bytes (ANSI code page); filled with spaces after its NUL
+  std::string title;          // at most 50 bytes (ANSI code page, or the UTF-8 mark and UTF-8);
+                              // filled with spaces after its NUL
   std::vector<uint8_t> logo;  // a complete BMP file
   std::string fileName;       // at most 255 bytes; filled with spaces after its NUL
 };

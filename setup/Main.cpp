@@ -67,7 +67,8 @@ void TSetupMainForm::FormShow() {
   FileByteSource own(ProgramPath());
   SetupBackdrop backdrop = ReadSetupBackdrop(own);
   // The caption is set once the logo's bytes are read, and before they are decoded.
-  titleCaption_ = AnsiToWide(backdrop.title);
+  const SetupTitleText title = DecodeSetupTitle(backdrop.title);
+  titleCaption_ = title.utf8 ? Utf8ToWide(title.text) : AnsiToWide(title.text);
   logo_.reset();
   // A logo length of 0 means no logo.
   if (backdrop.logo.empty()) return;

@@ -27,6 +27,10 @@ std::string FromWide(UINT codePage, const std::wstring& text) {
 std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text); }
 std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text); }
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_ACP, text); }
+std::wstring CodePageToWide(uint32_t codePage, const std::string& text) {
+  return ToWide(codePage, text);
+}
+bool IsConvertibleCodePage(uint32_t codePage) { return IsValidCodePage(codePage) != FALSE; }
 
 bool IsValidUtf8(const std::string& text) {
   return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),

@@ -96,7 +96,7 @@ class PicpackWindowsTest(SessionTestCase):
         self.assertGreater(shot.count(0, SCREEN_H - 20, SCREEN_W, 20, bright), 40)
 
         refused = self.s.drive_c("photos", "Refused.scr")
-        r = self.run_picpack("-o", self.s.windows_path(refused), "--caption", "서울",
+        r = self.run_picpack("-o", self.s.windows_path(refused), "--codepage", "1252", "--caption", "서울",
                              self.s.windows_path(self.folder))
         self.assertEqual(r.returncode, 1)
         self.assertIn("U+C11C", r.stderr.decode("utf-8", "replace"))

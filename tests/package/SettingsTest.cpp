@@ -218,4 +218,36 @@ TEST(GlobalSettingsTest, CaptionAndSound) {
   }
 }
 
+// A system that converts from these code pages only.
+bool KnownCodePage(uint32_t codePage) {
+  return codePage == 949 || codePage == 1252 || codePage == 65001 || codePage == 3;
+}
+
+TEST(TextCodePageTest, NamesTheCodePageOfTheTextsOnlyWhenTheSystemCanConvertIt) {
+  struct Case {
+    const char* text;
+    uint32_t codePage;
+  };
+  const Case cases[] = {
+      {"[HEADER]\r\nCOUNT=3\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=949\r\n", 949},
+      {"[header]\r\ncodepage = 65001 \r\n", 65001},
+      {"[HEADER]\r\nCODEPAGE=\"1252\"\r\n", 1252},
+      {"[HEADER]\r\nCODEPAGE=12345\r\n", SystemAnsiCodePage},  // the system cannot convert it
+      {"[HEADER]\r\nCODEPAGE=\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=UTF-8\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=949x\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=-949\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=$3B5\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=0x3B5\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=4294968245\r\n", SystemAnsiCodePage},  // 949 + 2^32
+      {"[HEADER]\r\nCODEPAGE=65537\r\n", SystemAnsiCodePage},
+      {"[HEADER]\r\nCODEPAGE=3\r\n", SystemAnsiCodePage},  // the thread's code page, by name
+      {"[GLOBALSET]\r\nCODEPAGE=949\r\n", SystemAnsiCodePage},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadTextCodePage(IniFile(c.text), KnownCodePage), c.codePage) << c.text;
+  }
+}
+
 }  // namespace

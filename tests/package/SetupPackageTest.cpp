@@ -87,6 +87,49 @@ TEST_P(SetupTitleTest, TitleIsTheBytesBeforeTheFirstNul) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupTitleTest, testing::ValuesIn(TitleCases), CaseName());
 
+struct MarkedTitleCase {
+  const char* name;
+  std::string field;  // the 50 bytes as stored
+  bool utf8;
+  std::string shown;  // the text, without the mark
+};
+
+const std::string kMark = "\xEF\xBB\xBF";
+const std::string kGa = "\xEA\xB0\x80";  // 가, three bytes in UTF-8
+
+const MarkedTitleCase MarkedTitleCases[] = {
+    {"the mark makes the title UTF-8", kMark + "\xEC\x84\x9C\xEC\x9A\xB8 \xCE\xB1" + '\0' +
+     std::string(37, ' '), true, "\xEC\x84\x9C\xEC\x9A\xB8 \xCE\xB1"},  // 서울 α
+    {"without the mark the bytes are ANSI", std::string("Caf\xE9") + '\0' + std::string(45, ' '),
+     false, "Caf\xE9"},
+    {"the mark alone is an empty UTF-8 title", kMark + '\0' + std::string(46, ' '), true, ""},
+    {"fifty bytes with the mark and no NUL", kMark + std::string(47, 'A'), true, std::string(47, 'A')},
+    {"a character cut by the end of the field is left out",
+     kMark + [] { std::string t; for (int i = 0; i < 15; ++i) t += kGa; return t; }() + "\xEA\xB0",
+     true, [] { std::string t; for (int i = 0; i < 15; ++i) t += kGa; return t; }()},
+    {"a mark cut short by a NUL is no mark", std::string("\xEF\xBB\0Hidden", 9) + std::string(41, ' '),
+     false, "\xEF\xBB"},
+    {"bytes after the NUL never show", kMark + "Sea" + '\0' + "\xEA\xB0\x80 more" + std::string(35, 'x'),
+     true, "Sea"},
+    {"a NUL before the mark gives an empty title", std::string(1, '\0') + kMark + std::string(46, 'x'),
+     false, ""},
+    {"a mark after the first byte is text", "A" + kMark + '\0' + std::string(45, ' '), false,
+     "A" + kMark},
+};
+
+class SetupMarkedTitleTest : public testing::TestWithParam<MarkedTitleCase> {};
+
+TEST_P(SetupMarkedTitleTest, TitleIsUtf8OnlyBehindTheMark) {
+  ASSERT_EQ(GetParam().field.size(), SetupTitleFieldSize);
+  std::vector<uint8_t> file = SetupFile(kHoliday, kPayload);
+  std::copy(GetParam().field.begin(), GetParam().field.end(), file.begin() + SetupPackageOffset + 8);
+  const SetupTitleText title = DecodeSetupTitle(ReadSetupBackdrop(MemoryByteSource(file)).title);
+  EXPECT_EQ(title.utf8, GetParam().utf8);
+  EXPECT_EQ(title.text, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupMarkedTitleTest, testing::ValuesIn(MarkedTitleCases), CaseName());
+
 TEST(SetupBackdropTest, LogoLengthZeroGivesNoLogo) {
   SetupPackageContents noLogo = kHoliday;
   noLogo.logo.clear();

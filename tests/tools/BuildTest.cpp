@@ -58,10 +58,33 @@ TEST_F(BuildTest, TextsAreWrittenInTheCodePageAndARefusedCharacterWritesNothing)
 
   std::string err;
   const std::string refused = Out("Snow.scr");
-  EXPECT_EQ(RunBuild({"-e", engine, "-o", refused, "--caption", "Snow \xE2\x98\x83",
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", refused, "--codepage", "1252", "--caption", "Snow \xE2\x98\x83",
                       (scratch / "Trip").u8string()}, &err), 1);
   EXPECT_NE(err.find("U+2603"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(refused));
+}
+
+TEST_F(BuildTest, TheSettingsNameTheirCodePageUtf8ByDefaultAndACopiedTextStaysAsItIs) {
+  // 서울 · Σεούλ: Korean, Greek and Latin in one caption, which only UTF-8 holds.
+  const std::string mixed = "\xEC\x84\x9C\xEC\x9A\xB8 \xC2\xB7 \xCE\xA3\xCE\xB5\xCE\xBF\xCF\x8D\xCE\xBB";
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Utf8.scr"), "-q", "--caption", mixed,
+                      "--local-caption", "{name} \xCE\xB1", (scratch / "Trip").u8string()}), 0);
+  IniFile utf8(ReadShow(scratch / "Utf8.scr").settings);
+  EXPECT_EQ(utf8.ReadString("HEADER", "CODEPAGE", ""), "65001");
+  EXPECT_EQ(ReadGlobalCaption(utf8), mixed);
+  EXPECT_EQ(utf8.ReadString("Image0", "CAPTION", ""), "IMG_2 \xCE\xB1");
+
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Cp949.scr"), "-q", "--codepage", "949", "--caption",
+                      "\xEC\x84\x9C\xEC\x9A\xB8", (scratch / "Trip").u8string()}), 0);
+  IniFile cp949(ReadShow(scratch / "Cp949.scr").settings);
+  EXPECT_EQ(cp949.ReadString("HEADER", "CODEPAGE", ""), "949");
+  EXPECT_EQ(ReadGlobalCaption(cp949), "\xBC\xAD\xBF\xEF");
+
+  const std::string given = "[HEADER]\r\nCOUNT=1\r\n[GLOBALSET]\r\nCAPTION=\xBC\xAD\xBF\xEF\r\n";
+  WriteTestFile(scratch / "given.ini", std::vector<uint8_t>(given.begin(), given.end()));
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Given.scr"), "-q", "--codepage", "949", "--settings",
+                      (scratch / "given.ini").u8string(), (scratch / "Trip").u8string()}), 0);
+  EXPECT_EQ(ReadShow(scratch / "Given.scr").settings, given);
 }
 
 TEST_F(BuildTest, CaptionsStayOnTheirLineAndTemplatesFillInOnce) {

@@ -60,6 +60,15 @@ class PackageCommandsTest : public testing::Test {
     return code;
   }
 
+  // A small stand-in for Setup.exe; picpack setup pads it.
+  std::string StandInInstaller() {
+    std::vector<uint8_t> installer(1000, 0x11);
+    installer[0] = 'M';
+    installer[1] = 'Z';
+    WriteTestFile(scratch / "Setup.exe", installer);
+    return (scratch / "Setup.exe").u8string();
+  }
+
   ScratchFolder scratch;
   std::string engine;
 };
@@ -174,6 +183,93 @@ TEST_F(PackageCommandsTest, RewrapPutsTheSamePackageBehindTheNewEngine) {
   std::string report;
   EXPECT_EQ(Inspect(newSetup, report), 0) << report;
   EXPECT_NE(report.find("File name: \"Old.scr\""), std::string::npos) << report;
+}
+
+// picpack setup with these options; the exit code, with what it printed to standard error.
+int RunSetup(const std::string& installer, const std::string& payload, const std::string& output,
+             const std::vector<std::string>& options, std::string* err) {
+  std::vector<std::string> args = {"setup", "--setup", installer, "--payload", payload, "-o", output};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  testing::internal::CaptureStderr();
+  const int code = RunSetupCommand(static_cast<int>(argv.size()), argv.data());
+  *err = testing::internal::GetCapturedStderr();
+  return code;
+}
+
+TEST_F(PackageCommandsTest, SetupWritesAUtf8TitleWithItsMarkAndKeepsTheNameReadableByTheInstaller) {
+  const std::string payload = Build("Show.scr", "");
+  std::string ga15;  // 가 fifteen times: 45 bytes in UTF-8
+  for (int i = 0; i < 15; ++i) ga15 += "\xEA\xB0\x80";
+  const std::string mark = "\xEF\xBB\xBF";
+
+  struct Case {
+    std::vector<std::string> options;
+    const char* failure;  // part of the message when the setup is refused
+    std::string field;    // else the title bytes before the NUL
+    std::string name;     // and the file name bytes
+  };
+  const Case cases[] = {
+      {{"--title", "\xEC\x84\x9C\xEC\x9A\xB8 \xCE\xB1"}, nullptr,
+       mark + "\xEC\x84\x9C\xEC\x9A\xB8 \xCE\xB1", "Show.scr"},  // 서울 α
+      {{"--title", "Holiday 2026"}, nullptr, "Holiday 2026", "Show.scr"},  // ASCII needs no mark
+      {{"--title", ga15 + "ab"}, nullptr, mark + ga15 + "ab", "Show.scr"},  // exactly 50 bytes
+      {{"--title", ga15 + "abc"}, "with its UTF-8 mark; at most 50 fit", "", ""},
+      {{"--title", "\xEC\x84\x9C\xEC\x9A\xB8", "--codepage", "949"}, nullptr, "\xBC\xAD\xBF\xEF",
+       "Show.scr"},
+      {{"--name", "\xED\x9C\xB4\xEA\xB0\x80.SCR"}, "is not plain ASCII", "", ""},
+      {{"--name", "Caf\xC3\xA9.SCR"}, "is not plain ASCII", "", ""},
+      {{"--name", "\xED\x9C\xB4\xEA\xB0\x80.SCR", "--codepage", "949"}, nullptr, "Show",
+       "\xC8\xDE\xB0\xA1.SCR"},  // 휴가 in code page 949
+  };
+  for (const Case& c : cases) {
+    const std::string output = (scratch / "ShowSetup.exe").u8string();
+    fs::remove(output);
+    std::string err;
+    const int code = RunSetup(StandInInstaller(), payload, output, c.options, &err);
+    const std::string label = c.options[0] + " " + c.options[1];
+    if (c.failure) {
+      EXPECT_EQ(code, 1) << label;
+      EXPECT_NE(err.find(c.failure), std::string::npos) << label << ": " << err;
+      EXPECT_FALSE(fs::exists(output)) << label;
+      continue;
+    }
+    ASSERT_EQ(code, 0) << label << ": " << err;
+    MemoryByteSource file(ReadTestFile(output));
+    EXPECT_EQ(ReadSetupBackdrop(file).title, c.field) << label;
+    EXPECT_EQ(LocateSetupPayload(file).fileName, c.name) << label;
+  }
+}
+
+TEST_F(PackageCommandsTest, InspectShowsTextsInTheCodePageTheFileNames) {
+  // 서울 α in UTF-8, the default, and as a setup title with its mark.
+  const std::string utf8 = "\xEC\x84\x9C\xEC\x9A\xB8 \xCE\xB1";
+  const std::string path = Build("Utf8.scr", "", {"--caption", utf8, "--local-caption", utf8});
+  std::string out;
+  EXPECT_EQ(Inspect(path, out), 0) << out;
+  for (const std::string& expected : {std::string("Code page: 65001 (CODEPAGE)"), "Caption: " + utf8,
+                                      "\"" + utf8 + "\"", std::string("CODEPAGE=65001")}) {
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  }
+
+  const std::string setup = (scratch / "Utf8Setup.exe").u8string();
+  std::string err;
+  ASSERT_EQ(RunSetup(StandInInstaller(), path, setup, {"--title", utf8}, &err), 0) << err;
+  EXPECT_EQ(Inspect(setup, out), 0) << out;
+  EXPECT_NE(out.find("Title: \"" + utf8 + "\" (12 bytes, UTF-8)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Caption: " + utf8), std::string::npos) << out;
+
+  // Without the key the texts are the system's ANSI code page's, which --codepage stands for; a
+  // key that names no code page is said so.
+  const std::string cp949 = Build("Cp949.scr", "[HEADER]\r\nCOUNT=1\r\n[GLOBALSET]\r\nCAPTION=\xBC\xAD\xBF\xEF\r\n");
+  std::ostringstream text, errors;
+  EXPECT_EQ(RunInspectCommand({"--codepage", "949", cp949}, text, errors), 0);
+  EXPECT_NE(text.str().find("Caption: \xEC\x84\x9C\xEC\x9A\xB8"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("the system's ANSI code page (texts shown in 949"), std::string::npos) << text.str();
+  const std::string unknown = Build("Unknown.scr", "[HEADER]\r\nCOUNT=1\r\nCODEPAGE=UTF8\r\n");
+  EXPECT_EQ(Inspect(unknown, out), 0) << out;
+  EXPECT_NE(out.find("CODEPAGE=UTF8 names no code page"), std::string::npos) << out;
 }
 
 TEST_F(PackageCommandsTest, FilesThatAreNoPackageAreRefused) {

@@ -1,5 +1,7 @@
 #include "AnsiText.h"
 
+#include "CodePage.h"
+
 #include <cstdio>
 
 #ifdef _WIN32
@@ -19,6 +21,8 @@ std::string Escaped(unsigned char byte) {
 }  // namespace
 
 #ifdef _WIN32
+bool IsKnownCodePage(int codePage) { return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)); }
+
 std::string CodePageToUtf8(std::string_view bytes, int codePage) {
   std::string out;
   // Byte runs are converted whole, so that double-byte characters stay together; a run that
@@ -48,9 +52,16 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage) {
   return out;
 }
 #else
+bool IsKnownCodePage(int codePage) {
+  iconv_t handle = iconv_open("UTF-8", IconvCodePageName(codePage).c_str());
+  if (handle == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(handle);
+  return true;
+}
+
 std::string CodePageToUtf8(std::string_view bytes, int codePage) {
   std::string out;
-  iconv_t handle = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
+  iconv_t handle = iconv_open("UTF-8", IconvCodePageName(codePage).c_str());
   if (handle == reinterpret_cast<iconv_t>(-1)) {
     for (unsigned char byte : bytes) out += byte < 0x80 ? std::string(1, char(byte)) : Escaped(byte);
     return out;

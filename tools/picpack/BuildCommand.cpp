@@ -50,9 +50,12 @@ when a folder is dropped onto picpack) leaves out pictures that cannot be read, 
                            stop with an error naming the file)
   -j, --jobs N             pictures prepared at once (default: one per processor)
   -q, --quiet              no progress line (it shows only on a terminal anyway)
-      --codepage N         ANSI code page of the Windows the show is for: 1252 (default), 949
-                           Korean, 932 Japanese, 936, 950, 1250, 1251, ...; captions, the title
-                           and names are taken as UTF-8 and written in it
+      --codepage N         code page the texts are written in, named by CODEPAGE in the
+                           settings: 65001 (default, UTF-8: any script, shown right on every
+                           Windows); for a show meant for older engines, which read the
+                           system's ANSI code page, the code page of the Windows it is for:
+                           1252 Western, 949 Korean, 932 Japanese, 936, 950, 1250, 1251, ...;
+                           captions and names are taken as UTF-8 and written in it
       --preview FILE       preview bitmap (BMP file); default: the first picture made small
       --settings FILE      settings text, copied byte for byte; without it the text is made
                            from the options below
@@ -79,7 +82,9 @@ Examples:
   picpack ~/Photos/Holiday                         (writes ~/Photos/Holiday.scr)
   picpack -o Holiday.scr --fit 3840x2160 --sort date --caption "Holiday 2024" \
           --local-caption "{date}: {name}" --transition 1,5,41 ~/Photos/Holiday extra.png
-  picpack -o Seoul.scr --codepage 949 --caption "서울 여행" Seoul/
+  picpack -o Seoul.scr --caption "서울 여행 · Σεούλ" Seoul/
+  picpack -o Seoul.scr --codepage 949 --caption "서울 여행" Seoul/   (for older engines on a
+                                                                  Korean Windows)
 )";
 
 std::string TwoDigits(int value) {
@@ -173,6 +178,7 @@ std::string SettingsText(const BuildOptions& options, const std::vector<const In
   text.sound = options.sound.empty() ? "" : NameInCodePage(PathToUtf8(PathFromUtf8(options.sound).filename()), cp);
   text.caption = Utf8ToCodePage(OneLine(text.caption, "the caption"), cp);
   text.count = Utf8ToCodePage(OneLine(text.count, "--count"), cp);
+  text.codePage = std::to_string(cp);
   text.backgroundColor = Utf8ToCodePage(OneLine(text.backgroundColor, "--background"), cp);
   text.transition = TwoDigits(options.transitions.front());
   for (size_t n = 0; n < pictures.size(); ++n) {

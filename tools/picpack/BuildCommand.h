@@ -1,5 +1,6 @@
 #pragma once
 // `picpack [build]`: pictures and folders in, a finished screensaver file out.
+#include "CodePage.h"
 #include "Inputs.h"
 #include "Picture.h"
 
@@ -23,7 +24,7 @@ struct BuildOptions {
   SortOrder sort = SortOrder::None;
   bool skipBad = false;
   bool quiet = false;
-  int codePage = 1252;
+  int codePage = Utf8CodePage;
   unsigned jobs = 0;  // 0: one per processor
   ConvertOptions convert;
 

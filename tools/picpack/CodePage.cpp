@@ -56,8 +56,7 @@ class Converter {
 class Converter {
  public:
   explicit Converter(int codePage) {
-    const std::string name = "CP" + std::to_string(codePage);
-    handle_ = iconv_open(name.c_str(), "UTF-8");
+    handle_ = iconv_open(IconvCodePageName(codePage).c_str(), "UTF-8");
     if (handle_ == reinterpret_cast<iconv_t>(-1)) {
       throw std::runtime_error("unknown code page " + std::to_string(codePage));
     }
@@ -87,6 +86,17 @@ class Converter {
 #endif
 
 }  // namespace
+
+bool IsAsciiText(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::string IconvCodePageName(int codePage) {
+  return codePage == Utf8CodePage ? "UTF-8" : "CP" + std::to_string(codePage);
+}
 
 std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
   Converter converter(codePage);

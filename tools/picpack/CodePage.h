@@ -1,8 +1,18 @@
 #pragma once
-// Texts for the packages: the engine and the installer read them in the system's ANSI code page,
-// so the builder takes UTF-8 and writes them in the code page of the Windows they are made for.
+// Texts for the packages: the builder takes UTF-8 and writes them in a Windows code page. The
+// engine reads its settings texts in the code page that HEADER CODEPAGE names, so UTF-8 (65001)
+// shows right on any Windows; the original engine and installers read the system's ANSI code
+// page, so a show for them is written in the code page of the Windows it is made for.
 #include <string>
 #include <string_view>
+
+inline constexpr int Utf8CodePage = 65001;
+
+// True when every byte is 7-bit ASCII, the part every Windows ANSI code page reads alike.
+bool IsAsciiText(std::string_view text);
+
+// The name of a Windows code page for iconv: "UTF-8" for 65001, "CP<n>" otherwise.
+std::string IconvCodePageName(int codePage);
 
 // Converts UTF-8 text to the Windows code page `codePage` (1252 Western, 949 Korean, 932
 // Japanese, ...). Throws std::runtime_error naming the first character the code page cannot

@@ -3,6 +3,7 @@
 #include "PackageCommands.h"
 
 #include "AnsiText.h"
+#include "CodePage.h"
 #include "CommandLine.h"
 #include "FileIo.h"
 
@@ -31,8 +32,9 @@ inspect   shows what the engine (or the installer) reads from a screensaver or s
           settings text, the play list (COUNT, each picture's WAIT, SIZE, TRANSITION and
           caption), every record's form, byte size and pixel size, the preview and sound sizes,
           and every problem the engine would meet, with the message it would show. Exit code 1
-          when the engine would fail on the file. --codepage N (default 1252) is the code page
-          the texts are shown from.
+          when the engine would fail on the file. Texts are shown in the code page the file
+          names (the settings' CODEPAGE, a setup title's UTF-8 mark); --codepage N (default
+          1252) stands for the system's ANSI code page of texts that name none.
 extract   writes the parts back as files: DIR/preview.bmp, DIR/settings.ini, DIR/sound.wav,
           DIR/pictures/0001.jpg, ...; for a setup file also DIR/logo.bmp, DIR/title.txt and the
           screensaver it installs. It prints the picpack command that builds the same package.
@@ -100,7 +102,7 @@ uint64_t PictureRecordsStart(const ByteSource& file) {
 
 struct Inspection {
   std::ostream& out;
-  int codePage;
+  int codePage;  // of texts whose file names none (--codepage)
   std::string indent;
   std::vector<std::string> problems;
 
@@ -109,6 +111,24 @@ struct Inspection {
   }
   std::string Text(const std::string& bytes) const { return CodePageToUtf8(bytes, codePage); }
 };
+
+bool CanShowCodePage(uint32_t codePage) { return IsKnownCodePage(static_cast<int>(codePage)); }
+
+// The code page the engine reads the settings' texts in: HEADER CODEPAGE when it names one,
+// else the system's ANSI code page, which only --codepage can tell here.
+int SettingsCodePage(const IniFile& ini, const Inspection& report) {
+  const uint32_t named = ReadTextCodePage(ini, CanShowCodePage);
+  std::ostream& out = report.out;
+  out << report.indent << "Code page: ";
+  if (named != SystemAnsiCodePage) {
+    out << named << " (CODEPAGE)\n";
+    return static_cast<int>(named);
+  }
+  const std::string value = ini.ReadString("HEADER", "CODEPAGE", "\x01");
+  if (value != "\x01") out << "CODEPAGE=" << CodePageToUtf8(value, 1252) << " names no code page; ";
+  out << "the system's ANSI code page (texts shown in " << report.codePage << ", --codepage)\n";
+  return report.codePage;
+}
 
 // What the slideshow reads, in the order it reads it, and what each picture tick would meet.
 void InspectScreensaver(const ByteSource& file, Inspection& report) {
@@ -139,10 +159,13 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     return;
   }
   out << in << "Settings: " << settings.size() << " bytes\n";
+  IniFile ini(settings);
+  const int textCodePage = SettingsCodePage(ini, report);
+  auto text = [textCodePage](const std::string& bytes) { return CodePageToUtf8(bytes, textCodePage); };
   std::string line;
   auto showLine = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out << in << "  | " << report.Text(line) << "\n";
+    out << in << "  | " << text(line) << "\n";
     line.clear();
   };
   for (char c : settings) {
@@ -163,18 +186,17 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     return;
   }
 
-  IniFile ini(settings);
   const int16_t count = ReadCount(ini);
   try {
     ColorValue color = ReadBackgroundColor(ini);
     char value[16];
     std::snprintf(value, sizeof value, "$%08X", color);
-    out << in << "Background: " << report.Text(ini.ReadString("GLOBALSET", "BACKGROUNDCOLOR", "clBlack"))
+    out << in << "Background: " << text(ini.ReadString("GLOBALSET", "BACKGROUNDCOLOR", "clBlack"))
         << " (" << value << ")\n";
   } catch (const AppError& error) {
     report.Problem("settings", error.what());
   }
-  out << in << "Caption: " << report.Text(ReadGlobalCaption(ini)) << "\n";
+  out << in << "Caption: " << text(ReadGlobalCaption(ini)) << "\n";
   const std::vector<std::string> playList = BuildPlayList(ini, count);
   out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
 
@@ -225,7 +247,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
       const std::string& entry = playList[index];
       out << PlayListField(entry, 1, 1) << "     " << PlayListField(entry, 2, 2) << "   "
           << PlayListField(entry, 4, 1) << "    " << PlayListField(entry, 5, 2) << "         \""
-          << report.Text(PlayListField(entry, 7, entry.size())) << "\"";
+          << text(PlayListField(entry, 7, entry.size())) << "\"";
     } else if (index < shown) {
       out << "(no play-list entry)";
     } else {
@@ -254,7 +276,9 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
   out << "Setup file: " << file.Size() << " bytes; package at " << SetupPackageOffset << "\n";
   try {
     SetupBackdrop backdrop = ReadSetupBackdrop(file);
-    out << "Title: \"" << report.Text(backdrop.title) << "\" (" << backdrop.title.size() << " bytes)\n";
+    const SetupTitleText title = DecodeSetupTitle(backdrop.title);
+    out << "Title: \"" << (title.utf8 ? CodePageToUtf8(title.text, Utf8CodePage) : report.Text(title.text))
+        << "\" (" << backdrop.title.size() << " bytes" << (title.utf8 ? ", UTF-8" : "") << ")\n";
     out << "Logo: " << BmpDescription(backdrop.logo, "logo", report.problems) << "\n";
   } catch (const AppError& error) {
     report.Problem("title and logo", error.what());

@@ -30,14 +30,20 @@ installs SAVER.SCR into the Windows directory.
       --payload FILE    the finished screensaver to install (made by picpack)
   -o, --output FILE     setup file to write
       --title TEXT      title across the top of the installer's backdrop, at most 50 bytes in
-                        the code page (default: the payload's file name without extension)
+                        the code page (default: the payload's file name without extension);
+                        in UTF-8 it is marked as such and takes 3 bytes more, unless it is
+                        plain ASCII
       --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
                         backdrop; default: a 350 x 200 bitmap made from the payload's first
                         picture
       --name NAME       file name under which the screensaver is installed (default: the
-                        payload's file name); a plain name, no directory
-      --codepage N      ANSI code page of the Windows the file is for: 1252 (default),
-                        949 Korean, 932 Japanese, ...; the title and the name are written in it
+                        payload's file name); a plain name, no directory. The installer
+                        reads it in the ANSI code page of the Windows it runs on, so with
+                        UTF-8 it must be plain ASCII
+      --codepage N      code page of the title and the name: 65001 (default, UTF-8: the
+                        title shows right on every Windows); for an older installer, or a
+                        name that is not ASCII, the ANSI code page of the Windows the file
+                        is for: 1252 Western, 949 Korean, 932 Japanese, ...
   -h, --help            show this help
 
 Example:
@@ -52,7 +58,7 @@ class UsageError : public std::runtime_error {
 struct SetupOptions {
   std::string setup, payload, output, title, logo, name;
   bool hasTitle = false;
-  int codePage = 1252;
+  int codePage = Utf8CodePage;
 };
 
 SetupOptions ParseSetupArguments(int argc, char** argv) {
@@ -96,6 +102,29 @@ SetupOptions ParseSetupArguments(int argc, char** argv) {
     throw UsageError("--setup, --payload and --output are required");
   }
   return options;
+}
+
+// The title field's text. A UTF-8 title carries the UTF-8 mark that tells the installer how to
+// read it; plain ASCII reads alike in every code page and goes without, so that it keeps all 50
+// bytes and shows the same in older installers.
+std::string SetupTitleBytes(const std::string& utf8, int codePage) {
+  std::string bytes = Utf8ToCodePage(utf8, codePage);
+  if (codePage == Utf8CodePage && !IsAsciiText(bytes)) bytes.insert(0, Utf8ByteOrderMark);
+  return bytes;
+}
+
+// The installer joins the name field to the Windows directory in the ANSI code page of the
+// Windows it runs on, which UTF-8 is not: a UTF-8 name must be plain ASCII to install under the
+// name it has here.
+std::string SetupFileNameBytes(const std::string& utf8, int codePage) {
+  if (codePage == Utf8CodePage && !IsAsciiText(utf8)) {
+    throw AppError("the file name \"" + utf8 + "\" is not plain ASCII: the installer reads it in "
+                   "the ANSI code page of the Windows it runs on, so in UTF-8 it could install "
+                   "under another name; give --name with an ASCII name such as HOLIDAY.SCR, or "
+                   "--codepage with the code page of the Windows the setup is for (949 Korean, "
+                   "1252 Western, ...)");
+  }
+  return Utf8ToCodePage(utf8, codePage);
 }
 
 // A 350 x 200 logo from the payload's first picture.
@@ -151,13 +180,14 @@ int RunSetupCommand(int argc, char** argv) {
                      "directory, such as HOLIDAY.SCR");
     }
     SetupPackageContents contents;
-    contents.fileName = Utf8ToCodePage(name, options.codePage);
+    contents.fileName = SetupFileNameBytes(name, options.codePage);
     const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
-    contents.title = Utf8ToCodePage(title, options.codePage);
+    contents.title = SetupTitleBytes(title, options.codePage);
     if (contents.title.size() > SetupTitleFieldSize) {
       throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
-                     " bytes in code page " + std::to_string(options.codePage) + "; at most " +
-                     std::to_string(SetupTitleFieldSize) + " fit");
+                     " bytes in code page " + std::to_string(options.codePage) +
+                     (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
+                     "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
     }
     if (options.logo.empty()) {
       contents.logo = LogoFromPayload(options.payload);
