@@ -87,9 +87,15 @@ bool KeyMessageTriesToClose(UINT message, WPARAM key) {
          KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(key), GetKeyState(VK_CONTROL) < 0);
 }
 
+// The captions' faces. A show that names its texts' code page may hold any script: its captions
+// take the outline font of the same design, to which Windows links fonts for the scripts a face
+// lacks (FontLink SystemLink), where the bitmap font would draw boxes.
+constexpr wchar_t kCaptionFace[] = L"MS Sans Serif";
+constexpr wchar_t kAnyScriptCaptionFace[] = L"Microsoft Sans Serif";
+
 // The captions' font: 13-pixel text at 96 DPI, scaled to the screen's DPI.
-GdiFont CaptionFont(UINT dpi) {
-  return GdiFont(L"MS Sans Serif", -MulDiv(13, static_cast<int>(dpi), 96), DEFAULT_CHARSET);
+GdiFont CaptionFont(const wchar_t* face, UINT dpi) {
+  return GdiFont(face, -MulDiv(13, static_cast<int>(dpi), 96), DEFAULT_CHARSET);
 }
 
 // The DPI of the monitor that shows the window; the system's where Windows cannot tell per
@@ -120,7 +126,8 @@ TPicMainForm::TPicMainForm()
     : screenWidth_(GetSystemMetrics(SM_CXSCREEN)),
       screenHeight_(GetSystemMetrics(SM_CYSCREEN)),
       background_(CreateSolidBrush(RGB(0, 0, 0))),
-      captionFont_(CaptionFont(96)) {
+      captionFace_(kCaptionFace),
+      captionFont_(CaptionFont(kCaptionFace, 96)) {
   Create(L"TPicMainForm", L"PicMainForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
          screenWidth_, screenHeight_, nullptr, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
   app::SetMainWindow(Handle());
@@ -214,6 +221,10 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
     localCaptionLabel_->SetColor(RGB(255, 255, 255));
   }
   textCodePage_ = ReadTextCodePage(ini, IsConvertibleCodePage);
+  if (textCodePage_ != SystemAnsiCodePage) {
+    captionFace_ = kAnyScriptCaptionFace;
+    SetCaptionDpi(captionDpi_);
+  }
   globalCaptionLabel_->SetText(CodePageToWide(textCodePage_, ReadGlobalCaption(ini)));
   if (HasSound(ini)) soundPath_ = DirectoryOf(settingsPath) + kSoundFileName;
   playList_ = BuildPlayList(ini, count_);
@@ -244,7 +255,8 @@ void TPicMainForm::SetColor(COLORREF color) {
 
 // Caption text and strips follow the DPI; the pictures keep their placement in pixels.
 void TPicMainForm::SetCaptionDpi(UINT dpi) {
-  captionFont_ = CaptionFont(dpi);
+  captionDpi_ = dpi;
+  captionFont_ = CaptionFont(captionFace_, dpi);
   globalCaptionLabel_->Layout(captionFont_.Get());
   localCaptionLabel_->Layout(captionFont_.Get());
   InvalidateRect(Handle(), nullptr, FALSE);

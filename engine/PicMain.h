@@ -65,6 +65,8 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   int screenHeight_;
   COLORREF color_ = RGB(0, 0, 0);
   GdiBrush background_;
+  const wchar_t* captionFace_;
+  UINT captionDpi_ = 96;
   GdiFont captionFont_;
   std::unique_ptr<TFxImage> mainImage_;
   std::unique_ptr<Label> globalCaptionLabel_;

@@ -129,13 +129,8 @@ std::vector<uint8_t> EncodeBmp24(const Bitmap24& bitmap) {
 
 std::string BuildSettingsText(const SettingsTextOptions& options) {
   std::string text;
-  if (options.codePage.empty()) {
-    AppendSection(text, "HEADER", {{"COUNT", options.count}, {"DESKTOPNAME", options.desktopName}});
-  } else {
-    AppendSection(text, "HEADER", {{"COUNT", options.count},
-                                   {"DESKTOPNAME", options.desktopName},
-                                   {"CODEPAGE", options.codePage}});
-  }
+  AppendSection(text, "HEADER", {{"COUNT", options.count}, {"DESKTOPNAME", options.desktopName}},
+                {{"CODEPAGE", options.codePage}});
   AppendSection(text, "GLOBALSET",
                 {{"BACKGROUNDCOLOR", options.backgroundColor},
                  {"CAPTION", options.caption},

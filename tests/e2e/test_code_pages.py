@@ -46,7 +46,7 @@ class CaptionCodePageTest(SessionTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        link_hangul_font(cls.s, "MS Sans Serif")  # the captions' face
+        link_hangul_font(cls.s, "Microsoft Sans Serif")  # the face of captions in a named code page
         cls.green = flat_jpeg(cls.pics, "green.jpg", GREEN, 320, 240)
 
     def captions(self, name, text):
@@ -78,13 +78,11 @@ class CaptionCodePageTest(SessionTestCase):
         boxes = self.captions("Boxes.scr", settings(NO_GLYPHS, NO_GLYPHS, 65001).encode("utf-8"))
         self.assertNotEqual(utf8[0], boxes[0])
 
-        # The same code page 949 bytes without the key are read in the system's ANSI code page,
-        # as they always were: the same pixels as that mojibake written out in UTF-8.
+        # The same code page 949 bytes without the key are read in the system's ANSI code page
+        # and drawn in the captions' bitmap face, as they always were (the screenshot shows the
+        # mojibake); a show that names its code page draws in the outline face of the same design,
+        # to which Windows links the fonts of other scripts.
         plain = self.captions("Plain.scr", settings(SEOUL_TRIP, SEA).encode("cp949"))
-        mojibake = lambda text: text.encode("cp949").decode("cp1252")
-        spelled = self.captions("Mojibake.scr", settings(mojibake(SEOUL_TRIP), mojibake(SEA),
-                                                         65001).encode("utf-8"))
-        self.assertEqual(plain, spelled)
         self.assertNotEqual(plain[0], cp949[0])
         self.assertNotEqual(plain[1], cp949[1])
 
