@@ -79,11 +79,14 @@ uint32_t SubformatTag(const uint8_t* guid) {
 
 // The fmt chunk's fields, checked as the codecs would take them.
 WaveFormat ReadFormat(const uint8_t* fmt, uint32_t size) {
-  if (size < 2) throw AppError("its fmt chunk is " + std::to_string(size) + " bytes, too short for a format");
+  auto tooShort = [size](const char* what) {
+    return AppError("its fmt chunk is " + std::to_string(size) + " bytes, too short for " + what);
+  };
+  if (size < 2) throw tooShort("a format");
   WaveFormat format;
   format.formatTag = U16At(fmt);
   if (format.formatTag != FormatExtensible && !FormatName(format.formatTag)) UnknownFormat(format.formatTag);
-  if (size < 16) throw AppError("its fmt chunk is " + std::to_string(size) + " bytes, too short for a format");
+  if (size < 16) throw tooShort("a format");
   format.channels = U16At(fmt + 2);
   format.sampleRate = U32At(fmt + 4);
   format.bytesPerSecond = U32At(fmt + 8);
@@ -91,7 +94,7 @@ WaveFormat ReadFormat(const uint8_t* fmt, uint32_t size) {
   format.bitsPerSample = U16At(fmt + 14);
   uint16_t extra = 0;
   if (format.formatTag != FormatPcm) {
-    if (size < 18) throw AppError("its fmt chunk is " + std::to_string(size) + " bytes, too short for a compressed format");
+    if (size < 18) throw tooShort("a compressed format");
     extra = U16At(fmt + 16);
     if (18u + extra > size) throw AppError("its fmt chunk's extra bytes (cbSize " + std::to_string(extra) + ") reach past the chunk");
   }
