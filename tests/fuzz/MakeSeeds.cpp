@@ -65,6 +65,33 @@ SettingsTextOptions Settings(int pictures) {
   return options;
 }
 
+// A playable WAVE file: four samples of 8-bit mono PCM at 8000 Hz.
+std::vector<uint8_t> SilentPcmWave() {
+  std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                               1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0};
+  wave.insert(wave.end(), 4, 0x80);
+  return wave;
+}
+
+// An MP3 as players keep them: an ID3v2 tag, silent MPEG-1 layer III frames (128 kbit/s,
+// 44100 Hz, joint stereo; the second padded), an APEv2 footer and an ID3v1 tag.
+std::vector<uint8_t> SilentMp3() {
+  std::vector<uint8_t> mp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 4, 'T', 'I', 'T', '2'};
+  for (uint8_t padding : {0, 2, 0}) {
+    std::vector<uint8_t> frame(padding ? 418 : 417, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xFB;
+    frame[2] = static_cast<uint8_t>(0x90 | padding);
+    frame[3] = 0x44;
+    mp3.insert(mp3.end(), frame.begin(), frame.end());
+  }
+  const uint8_t ape[32] = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X', 0xD0, 0x07, 0, 0, 32, 0, 0, 0};
+  mp3.insert(mp3.end(), ape, ape + 32);
+  mp3.insert(mp3.end(), {'T', 'A', 'G'});
+  mp3.insert(mp3.end(), 125, 0);
+  return mp3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +109,7 @@ int main(int argc, char** argv) {
   PackageContents contents;
   contents.previewBitmap = EncodeBmp24(MakeTestPicture(4, 3));
   contents.settingsText = BuildSettingsText(Settings(3));
-  contents.sound = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  contents.sound = SilentPcmWave();
   contents.pictureIndexField = 2;
   contents.pictures = {jpegs[0].bytes, jpegs[1].bytes, jpegs[2].bytes};
   contents.forms = {RecordForm::Header, RecordForm::Bare};
@@ -95,6 +122,17 @@ int main(int argc, char** argv) {
   contents.settingsText = BuildSettingsText(Settings(1));
   contents.pictures = {jpegs[4].bytes};
   Write(dir / "package", "one-cmyk-picture.pkg", WriteScreensaverPackage(contents));
+
+  Write(dir / "sound", "silent.wav", SilentPcmWave());
+  Write(dir / "sound", "silent.mp3", SilentMp3());
+  std::vector<uint8_t> mpeg2(3 * 208, 0);  // MPEG-2 layer III, 64 kbit/s, 22050 Hz, mono
+  for (size_t at = 0; at < mpeg2.size(); at += 208) {
+    mpeg2[at] = 0xFF;
+    mpeg2[at + 1] = 0xF3;
+    mpeg2[at + 2] = 0x80;
+    mpeg2[at + 3] = 0xC4;
+  }
+  Write(dir / "sound", "mpeg2.mp3", mpeg2);
 
   Write(dir / "bmp", "24-bit.bmp", EncodeBmp24(MakeTestPicture(5, 3)));
   Write(dir / "bmp", "one-pixel.bmp", EncodeBmp24(MakeTestPicture(1, 1)));

@@ -37,7 +37,7 @@ class PackageCommandsTest : public testing::Test {
     engine = WriteTestEngine(scratch).u8string();
     WriteTestFile(scratch / "Show/a.jpg", EncodeTestJpeg(MakePixels(64, 48, Quarters)));
     WriteTestFile(scratch / "Show/b.jpg", EncodeTestJpeg(MakePixels(32, 16, Quarters)));
-    WriteTestFile(scratch / "sound.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    WriteTestFile(scratch / "sound.wav", SilentPcmWave(4));
   }
   // A show of the two pictures with these settings (INI text) and options.
   std::string Build(const std::string& name, const std::string& settings,
@@ -53,12 +53,7 @@ class PackageCommandsTest : public testing::Test {
     EXPECT_EQ(RunBuild(args), 0);
     return output;
   }
-  int Inspect(const std::string& path, std::string& out) {
-    std::ostringstream text, err;
-    int code = RunInspectCommand({path}, text, err);
-    out = text.str() + err.str();
-    return code;
-  }
+  int Inspect(const std::string& path, std::string& out) { return RunInspect(path, out); }
 
   // A small stand-in for Setup.exe; picpack setup pads it.
   std::string StandInInstaller() {
@@ -78,7 +73,7 @@ TEST_F(PackageCommandsTest, InspectShowsThePlayListAndRecordsOfAGoodFile) {
                                             "--local-caption", "#{n}", "--sound", (scratch / "sound.wav").u8string()});
   std::string out;
   EXPECT_EQ(Inspect(path, out), 0) << out;
-  for (const char* expected : {"Play list: COUNT 1, 2 entries", "Sound: 12 bytes, RIFF WAVE",
+  for (const char* expected : {"Play list: COUNT 1, 2 entries", "Sound: 48 bytes, RIFF WAVE",
                                "Preview: 38838 bytes, 128 x 101 pixels", "64 x 48", "32 x 16",
                                "header", "bare", "\"#2\"", "No problems"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;

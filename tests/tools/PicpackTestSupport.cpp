@@ -1,6 +1,7 @@
 #include "PicpackTestSupport.h"
 
 #include "BuildCommand.h"
+#include "PackageCommands.h"
 
 #include <package/ByteSource.h>
 #include <package/PictureRecord.h>
@@ -166,6 +167,26 @@ std::vector<uint8_t> ReadTestFile(const fs::path& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::vector<uint8_t> RiffChunk(const char* id, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> chunk(id, id + 4);
+  PutU32(chunk, static_cast<uint32_t>(body.size()));
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  if (body.size() & 1) chunk.push_back(0);
+  return chunk;
+}
+
+std::vector<uint8_t> RiffWave(const std::vector<std::vector<uint8_t>>& chunks) {
+  std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+  for (const std::vector<uint8_t>& chunk : chunks) body.insert(body.end(), chunk.begin(), chunk.end());
+  return RiffChunk("RIFF", body);
+}
+
+std::vector<uint8_t> SilentPcmWave(size_t samples) {
+  // PCM, 1 channel, 8000 Hz, 8000 bytes per second, 1-byte blocks, 8 bits.
+  const std::vector<uint8_t> format = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0};
+  return RiffWave({RiffChunk("fmt ", format), RiffChunk("data", std::vector<uint8_t>(samples, 0x80))});
+}
+
 fs::path WriteTestEngine(const ScratchFolder& folder) {
   std::vector<uint8_t> engine(4096, 0x90);
   engine[0] = 'M';
@@ -205,5 +226,12 @@ int RunBuild(const std::vector<std::string>& args, std::string* err) {
   std::ostringstream out, errors;
   int code = RunBuildCommand(args, out, errors);
   if (err) *err = errors.str();
+  return code;
+}
+
+int RunInspect(const std::string& path, std::string& report) {
+  std::ostringstream text, err;
+  int code = RunInspectCommand({path}, text, err);
+  report = text.str() + err.str();
   return code;
 }

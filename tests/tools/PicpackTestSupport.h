@@ -55,6 +55,13 @@ std::vector<uint8_t> EncodeTestPng(int width, int height, const std::vector<uint
 void WriteTestFile(const fs::path& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadTestFile(const fs::path& path);
 
+// A RIFF chunk: id, size, body and the pad byte that keeps the next chunk on an even offset.
+std::vector<uint8_t> RiffChunk(const char* id, const std::vector<uint8_t>& body);
+// A RIFF WAVE file of these chunks (each whole, as RiffChunk makes them).
+std::vector<uint8_t> RiffWave(const std::vector<std::vector<uint8_t>>& chunks);
+// A playable WAVE file: `samples` samples of silence, 8-bit mono PCM at 8000 Hz.
+std::vector<uint8_t> SilentPcmWave(size_t samples);
+
 // A small stand-in for the engine executable ("MZ" and some bytes); picpack pads it.
 fs::path WriteTestEngine(const ScratchFolder& folder);
 
@@ -74,3 +81,6 @@ WrittenShow ReadShow(const fs::path& path);
 // Runs picpack's build with these arguments (engine and output included); returns the exit
 // code, with what it printed to standard error in `err`.
 int RunBuild(const std::vector<std::string>& args, std::string* err = nullptr);
+
+// Runs picpack inspect on a file; returns the exit code, with everything it printed in `report`.
+int RunInspect(const std::string& path, std::string& report);

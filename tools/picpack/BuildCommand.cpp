@@ -9,6 +9,7 @@
 #include "FileIo.h"
 #include "Pipeline.h"
 #include "Progress.h"
+#include "Sound.h"
 
 #include <base/AppError.h>
 #include <package/BmpFile.h>
@@ -59,7 +60,9 @@ when a folder is dropped onto picpack) leaves out pictures that cannot be read, 
       --preview FILE       preview bitmap (BMP file); default: the first picture made small
       --settings FILE      settings text, copied byte for byte; without it the text is made
                            from the options below
-      --sound FILE         WAVE file to carry; generated settings get SOUND=<file name>
+      --sound FILE         sound to loop: a WAVE file the system can play (checked, stored as
+                           it is) or an MP3 (stored unchanged inside a WAVE file, tags left
+                           out); generated settings get SOUND=<file name>
       --form FORM          picture records: header (default), bare, or mixed (alternating)
       --caption TEXT       top caption for the whole show
       --background COLOR   background colour: clBlack (default), clNavy, $FF0000, 255, ...;
@@ -441,6 +444,9 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
                    " bytes; it must be at most " + std::to_string(ScreensaverPackageOffset) +
                    " bytes, the offset at which the package starts");
   }
+  // The sound is checked before any picture work, so that a wrong file fails at once.
+  std::vector<uint8_t> sound;
+  if (!options.sound.empty()) sound = SoundForPackage(ReadWholeFile(PathFromUtf8(options.sound)), options.sound);
   BuildReport report;
   report.pictures = inputs.size();
   CheckInputHeaders(inputs, options, log, report);
@@ -518,7 +524,7 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   PackageContents contents;
   contents.previewBitmap = PreviewBitmap(options, firstJpeg);
   contents.settingsText = SettingsText(options, included);
-  if (!options.sound.empty()) contents.sound = ReadWholeFile(PathFromUtf8(options.sound));
+  contents.sound = std::move(sound);
   contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
   // The fields before the records, with no record: the package writer's own layout.
   std::vector<uint8_t> head = WriteScreensaverFile(std::move(engine), contents);

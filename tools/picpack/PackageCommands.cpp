@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "CommandLine.h"
 #include "FileIo.h"
+#include "Sound.h"
 
 #include <base/AppError.h>
 #include <engine/SlideshowStep.h>
@@ -30,11 +31,12 @@ const char Usage[] = R"(usage: picpack inspect [--codepage N] FILE
 
 inspect   shows what the engine (or the installer) reads from a screensaver or setup file: the
           settings text, the play list (COUNT, each picture's WAIT, SIZE, TRANSITION and
-          caption), every record's form, byte size and pixel size, the preview and sound sizes,
-          and every problem the engine would meet, with the message it would show. Exit code 1
-          when the engine would fail on the file. Texts are shown in the code page the file
-          names (the settings' CODEPAGE, a setup title's UTF-8 mark); --codepage N (default
-          1252) stands for the system's ANSI code page of texts that name none.
+          caption), every record's form, byte size and pixel size, the preview's size, the
+          sound's size and format, and every problem the engine would meet, with the message it
+          would show, or a sound the system's player cannot play. Exit code 1 when there is one.
+          Texts are shown in the code page the file names (the settings' CODEPAGE, a setup
+          title's UTF-8 mark); --codepage N (default 1252) stands for the system's ANSI code
+          page of texts that name none.
 extract   writes the parts back as files: DIR/preview.bmp, DIR/settings.ini, DIR/sound.wav,
           DIR/pictures/0001.jpg, ...; for a setup file also DIR/logo.bmp, DIR/title.txt and the
           screensaver it installs. It prints the picpack command that builds the same package.
@@ -179,7 +181,15 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     } else {
       bool wave = sound.size() >= 12 && std::memcmp(sound.data(), "RIFF", 4) == 0 &&
                   std::memcmp(sound.data() + 8, "WAVE", 4) == 0;
-      out << in << "Sound: " << sound.size() << " bytes" << (wave ? ", RIFF WAVE" : ", not a RIFF WAVE file") << "\n";
+      std::string format;
+      // The system's player plays nothing, without a word, for a sound it cannot read or decode.
+      try {
+        format = ", " + DescribeWaveFormat(CheckPlayableWave(sound));
+      } catch (const AppError& error) {
+        report.Problem("sound", std::string("the system's player cannot play it: ") + error.what());
+      }
+      out << in << "Sound: " << sound.size() << " bytes" << (wave ? ", RIFF WAVE" : ", not a RIFF WAVE file")
+          << format << "\n";
     }
   } catch (const AppError& error) {
     report.Problem("sound", error.what());
