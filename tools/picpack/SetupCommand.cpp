@@ -32,8 +32,8 @@ installs SAVER.SCR into the Windows directory.
       --title TEXT      title across the top of the installer's backdrop, at most 50 bytes in
                         the code page (default: the payload's file name without extension)
       --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
-                        backdrop; default: a 350 x 200 bitmap made from the payload's first
-                        picture
+                        backdrop; default: a 350 x 200 bitmap filled by the payload's first
+                        picture (its middle, cut to that shape)
       --name NAME       file name under which the screensaver is installed (default: the
                         payload's file name); a plain name, no directory
       --codepage N      ANSI code page of the Windows the file is for: 1252 (default),
@@ -98,12 +98,12 @@ SetupOptions ParseSetupArguments(int argc, char** argv) {
   return options;
 }
 
-// A 350 x 200 logo from the payload's first picture.
+// A 350 x 200 logo filled by the payload's first picture.
 std::vector<uint8_t> LogoFromPayload(const std::string& payloadPath) {
   FileByteSource source(PathFromUtf8(payloadPath));
   std::vector<uint8_t> stream = ReadPictureStream(source);
   PictureRecordSpan first = PictureRecordAt(stream.data(), stream.size(), 0);
-  return EncodeBmp24(ShrunkPicture(ReadPictureRecord(first.body, first.size), 350, 200));
+  return EncodeBmp24(CoveringPicture(ReadPictureRecord(first.body, first.size), 350, 200));
 }
 
 void CheckPayload(const std::string& path) {
