@@ -1,5 +1,6 @@
 #include <package/PeVersion.h>
 
+#include <base/ProductVersion.h>
 #include <base/Utf16.h>
 #include <package/ByteSource.h>
 
@@ -120,7 +121,8 @@ std::vector<ResourceEntry> DirectoryEntries(Bytes resources, uint32_t offset) {
 // The first entry of a directory that leads to a subdirectory (`directory`) or to data.
 std::optional<uint32_t> FirstTarget(Bytes resources, uint32_t offset, bool directory) {
   for (const ResourceEntry& entry : DirectoryEntries(resources, offset)) {
-    if (((entry.target & kEntryIsDirectory) != 0) == directory) return entry.target & ~kEntryIsDirectory;
+    if (((entry.target & kEntryIsDirectory) != 0) == directory)
+      return entry.target & ~kEntryIsDirectory;
   }
   return std::nullopt;
 }
@@ -233,4 +235,9 @@ std::optional<PeVersionStrings> ReadPeVersionStrings(const uint8_t* data, size_t
     }
   }
   return std::nullopt;
+}
+
+bool HasEngineMark(const uint8_t* data, size_t size) {
+  const auto strings = ReadPeVersionStrings(data, size);
+  return strings && strings->Value("InternalName") == PICSHOW_ENGINE_INTERNAL_NAME;
 }

@@ -27,3 +27,8 @@ struct PeVersionStrings {
 // first language): nothing when the bytes are no 64-bit x86 executable, carry no version resource,
 // or when any part of the way there lies outside the bytes or contradicts itself.
 std::optional<PeVersionStrings> ReadPeVersionStrings(const uint8_t* data, size_t size);
+
+// True when the bytes carry the screensaver engine's mark: a 64-bit x86 executable whose version
+// resource names the engine's internal name (PICSHOW_ENGINE_INTERNAL_NAME, "PicShow"), which
+// neither the installer nor the builder carries. Says nothing about the file's size.
+bool HasEngineMark(const uint8_t* data, size_t size);

@@ -31,7 +31,9 @@ Buffer Executable() {
                              {u"Comments", u"Bildschirmschoner \u00FC \uD734\uAC00 \U0001F600"}});
 }
 
-std::optional<PeVersionStrings> Read(const Buffer& b) { return ReadPeVersionStrings(b.data(), b.size()); }
+std::optional<PeVersionStrings> Read(const Buffer& b) {
+  return ReadPeVersionStrings(b.data(), b.size());
+}
 
 TEST(PeVersionTest, ReadsTheStringTableOfAHandMadeExecutable) {
   const Buffer exe = Executable();
@@ -45,6 +47,21 @@ TEST(PeVersionTest, ReadsTheStringTableOfAHandMadeExecutable) {
   EXPECT_EQ(strings->Value("Comments"), "Bildschirmschoner \u00FC \uD734\uAC00 \U0001F600");
   EXPECT_EQ(strings->Value("CompanyName"), "");
   EXPECT_EQ(strings->values.size(), 4u);
+}
+
+TEST(PeVersionTest, TheEngineMarkIsItsInternalName) {
+  const Buffer engine = Executable();
+  EXPECT_TRUE(HasEngineMark(engine.data(), engine.size()));
+  const Buffer setup =
+      MakeTestExecutable({{u"ProductName", u"PicShow"}, {u"InternalName", u"Setup"}});
+  EXPECT_FALSE(HasEngineMark(setup.data(), setup.size()));
+  // The product name alone, or the mark under another key, is not the engine.
+  const Buffer other =
+      MakeTestExecutable({{u"ProductName", u"PicShow"}, {u"FileDescription", u"PicShow"}});
+  EXPECT_FALSE(HasEngineMark(other.data(), other.size()));
+  Buffer notPe = engine;
+  notPe[0] = 'Z';
+  EXPECT_FALSE(HasEngineMark(notPe.data(), notPe.size()));
 }
 
 TEST(PeVersionTest, EveryShorterPrefixHasNoVersion) {
@@ -70,18 +87,25 @@ const SpoilCase SpoilCases[] = {
     {"optional header past the end", [](Buffer& b) { StoreU16(b, Pe + 20, 0xFFFF); }, false},
     {"section table past the end", [](Buffer& b) { StoreU16(b, Pe + 6, 0xFFFF); }, false},
     {"no resource directory", [](Buffer& b) { StoreU32(b, Optional + 108, 2); }, true},
-    {"resources outside every section", [](Buffer& b) { StoreU32(b, Optional + 128, 0x5000); }, true},
+    {"resources outside every section", [](Buffer& b) { StoreU32(b, Optional + 128, 0x5000); },
+     true},
     {"resources larger than their section",
      [](Buffer& b) { StoreU32(b, Optional + 132, 0x7FFFFFFF); }, true},
-    {"section's raw data past the end", [](Buffer& b) { StoreU32(b, SectionTable + 20, 0xFFFFFF00); }, true},
+    {"section's raw data past the end",
+     [](Buffer& b) { StoreU32(b, SectionTable + 20, 0xFFFFFF00); }, true},
     {"no version type", [](Buffer& b) { StoreU32(b, TypeDir + 16, 3); }, true},
     {"version type names no directory", [](Buffer& b) { StoreU32(b, TypeDir + 20, 0x48); }, true},
-    {"more directory entries than bytes", [](Buffer& b) { StoreU16(b, TypeDir + 14, 0xFFFF); }, true},
-    {"name directory past the resources", [](Buffer& b) { StoreU32(b, TypeDir + 20, 0x8000FFF0); }, true},
-    {"directory pointing at itself", [](Buffer& b) { StoreU32(b, NameDir + 20, 0x80000018); }, true},
-    {"data entry past the resources", [](Buffer& b) { StoreU32(b, LanguageDir + 20, 0x7FFFFFF0); }, true},
+    {"more directory entries than bytes", [](Buffer& b) { StoreU16(b, TypeDir + 14, 0xFFFF); },
+     true},
+    {"name directory past the resources", [](Buffer& b) { StoreU32(b, TypeDir + 20, 0x8000FFF0); },
+     true},
+    {"directory pointing at itself", [](Buffer& b) { StoreU32(b, NameDir + 20, 0x80000018); },
+     true},
+    {"data entry past the resources", [](Buffer& b) { StoreU32(b, LanguageDir + 20, 0x7FFFFFF0); },
+     true},
     {"data outside every section", [](Buffer& b) { StoreU32(b, DataEntry, 0x90000000); }, true},
-    {"data longer than the section", [](Buffer& b) { StoreU32(b, DataEntry + 4, 0xFFFFFFFF); }, true},
+    {"data longer than the section", [](Buffer& b) { StoreU32(b, DataEntry + 4, 0xFFFFFFFF); },
+     true},
     {"root block longer than the data", [](Buffer& b) { StoreU16(b, Version, 0xFFFF); }, true},
     {"root block shorter than its header", [](Buffer& b) { StoreU16(b, Version, 4); }, true},
     {"root key not VS_VERSION_INFO", [](Buffer& b) { b[Version + 6] = 'X'; }, true},
@@ -127,10 +151,10 @@ TEST(PeVersionTest, EachDistProgramSaysWhatItIs) {
     const char* internalName;
     const char* originalFilename;
   };
-  const Program programs[] = {
-      {"PicShow.scr", "PicShow screensaver", PICSHOW_ENGINE_INTERNAL_NAME, PICSHOW_ENGINE_ORIGINAL_FILENAME},
-      {"Setup.exe", "PicShow Setup", "Setup", "Setup.exe"},
-      {"picpack.exe", "PicShow picture packer", "picpack", "picpack.exe"}};
+  const Program programs[] = {{"PicShow.scr", "PicShow screensaver", PICSHOW_ENGINE_INTERNAL_NAME,
+                               PICSHOW_ENGINE_ORIGINAL_FILENAME},
+                              {"Setup.exe", "PicShow Setup", "Setup", "Setup.exe"},
+                              {"picpack.exe", "PicShow picture packer", "picpack", "picpack.exe"}};
   int found = 0;
   for (const Program& program : programs) {
     const Buffer bytes = ReadDist(program.file);
@@ -148,7 +172,7 @@ TEST(PeVersionTest, EachDistProgramSaysWhatItIs) {
     EXPECT_EQ(strings->Value("InternalName"), program.internalName);
     EXPECT_EQ(strings->Value("OriginalFilename"), program.originalFilename);
     // Only the engine carries the engine's mark.
-    EXPECT_EQ(strings->Value("InternalName") == PICSHOW_ENGINE_INTERNAL_NAME,
+    EXPECT_EQ(HasEngineMark(bytes.data(), bytes.size()),
               program.file == std::string("PicShow.scr"));
     EXPECT_EQ(strings->values.count("CompanyName"), 0u);
   }

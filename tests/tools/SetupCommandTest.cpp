@@ -47,11 +47,15 @@ TEST_P(DefaultLogoTest, FillsTheFrameWithThePicturesMiddle) {
   const std::string saver = (scratch / "Show.scr").u8string();
   std::string err;
   ASSERT_EQ(RunBuild({"-e", WriteTestEngine(scratch).u8string(), "-o", saver, "-q",
-                      (scratch / "Show").u8string()}, &err), 0) << err;
+                      (scratch / "Show").u8string()},
+                     &err),
+            0)
+      << err;
   std::vector<uint8_t> installer = {'M', 'Z'};
   WriteTestFile(scratch / "Setup.exe", installer);
-  std::vector<std::string> args = {"setup", "--setup", (scratch / "Setup.exe").u8string(),
-                                   "--payload", saver, "-o", (scratch / "ShowSetup.exe").u8string()};
+  std::vector<std::string> args = {
+      "setup", "--setup", (scratch / "Setup.exe").u8string(),    "--payload",
+      saver,   "-o",      (scratch / "ShowSetup.exe").u8string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   ASSERT_EQ(RunSetupCommand(static_cast<int>(argv.size()), argv.data()), 0);
@@ -64,7 +68,8 @@ TEST_P(DefaultLogoTest, FillsTheFrameWithThePicturesMiddle) {
   ASSERT_EQ(bmp.bitCount, 24);
   auto pixel = [&](int x, int y) {
     const size_t row = static_cast<size_t>(bmp.topDown ? y : bmp.height - 1 - y);
-    const uint8_t* p = &logo[bmp.pixelOffset + row * Bitmap24::StrideFor(bmp.width) + 3 * size_t(x)];
+    const uint8_t* p =
+        &logo[bmp.pixelOffset + row * Bitmap24::StrideFor(bmp.width) + 3 * size_t(x)];
     return Rgb{p[2], p[1], p[0]};
   };
   // Every pixel of the outermost rows and columns is picture: no black bar, no margin.
@@ -94,12 +99,14 @@ TEST_P(DefaultLogoTest, FillsTheFrameWithThePicturesMiddle) {
 }
 
 const LogoCase LogoCases[] = {
-    {"wide", 1000, 200},         // as high as the frame: cut at the sides
-    {"tall", 200, 1000},         // enlarged to the frame's width, cut at top and bottom
-    {"small_wide", 120, 40},     // enlarged to the frame's height, cut at the sides
+    {"wide", 1000, 200},      // as high as the frame: cut at the sides
+    {"tall", 200, 1000},      // enlarged to the frame's width, cut at top and bottom
+    {"small_wide", 120, 40},  // enlarged to the frame's height, cut at the sides
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultLogoTest, testing::ValuesIn(LogoCases),
-                         [](const testing::TestParamInfo<LogoCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LogoCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
