@@ -26,9 +26,10 @@ picshow_windows_program(PicShow 526336)
 
 # A test probe, never shipped: the preview loop with its host window on a second thread of the
 # same process (tests/e2e/fixtures/previewprobe.cpp). picpack appends a package to it like to the
-# engine, so it has the engine's size.
+# engine, so it has the engine's size and the engine's version resource.
 add_executable(PreviewProbe WIN32
   ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures/previewprobe.cpp
+  ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures/previewprobe.rc
   PicPreview.cpp
   SystemLibrary_win.cpp
 )

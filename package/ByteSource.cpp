@@ -1,17 +1,13 @@
 #include <package/ByteSource.h>
 
 #include <base/AppError.h>
+#include <base/Utf16.h>
 
 #include <cstring>
 
 void FailStreamRead() { throw AppError(StreamReadError); }
 
 namespace {
-
-// True when [offset, offset + count) lies within a source of `size` bytes, without overflow.
-bool Fits(uint64_t offset, uint64_t count, uint64_t size) {
-  return offset <= size && count <= size - offset;
-}
 
 bool SeekTo(std::FILE* file, uint64_t offset) {
 #ifdef _WIN32
@@ -46,32 +42,7 @@ std::FILE* OpenFileForReading(const FilePath& path) {
 
 std::string FilePathText(const FilePath& path) {
 #ifdef _WIN32
-  // UTF-16 to UTF-8 by hand: the standard converters would pull the whole locale machinery into
-  // a program whose size is fixed.
-  std::string out;
-  for (size_t i = 0; i < path.size(); ++i) {
-    uint32_t c = static_cast<uint16_t>(path[i]);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
-        path[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(path[++i]) - 0xDC00);
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return Utf16ToUtf8(path.data(), path.size());
 #else
   return path;
 #endif

@@ -101,6 +101,11 @@ class ByteCursor {
   size_t position_ = 0;
 };
 
+// True when [offset, offset + count) lies within `size` bytes, without overflow.
+inline bool Fits(uint64_t offset, uint64_t count, uint64_t size) {
+  return offset <= size && count <= size - offset;
+}
+
 // Little-endian field access on raw bytes (no bounds check; callers check first).
 inline uint32_t LoadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |

@@ -38,6 +38,17 @@ SetupTitleText DecodeSetupTitle(std::string_view title) {
   return {std::string(text), true};
 }
 
+bool SetupFileIsIncomplete(const ByteSource& source) {
+  const uint64_t size = source.Size();
+  if (size < SetupLogoOffset) return true;
+  const uint64_t logoLength = source.ReadU32At(SetupPackageOffset);
+  const uint64_t tail = uint64_t{source.ReadU32At(SetupPackageOffset + 4)} + SetupFileNameFieldSize;
+  if (size - SetupLogoOffset < tail) return true;
+  const uint64_t nameFromEnd = size - tail;
+  const bool logoInFile = logoLength <= size - SetupLogoOffset;
+  return logoInFile && nameFromEnd < SetupLogoOffset + logoLength;
+}
+
 SetupPayload LocateSetupPayload(const ByteSource& source) {
   const uint32_t payloadLength = source.ReadU32At(SetupPackageOffset + 4);
   const uint64_t size = source.Size();

@@ -61,6 +61,19 @@ inline constexpr char SetupNoPayloadError[] = "This setup file carries no screen
 inline constexpr char SetupNoFileNameError[] =
     "The file name in this setup file is not ended by a NUL within 256 bytes";
 
+// What Setup says about a setup file cut short (a download that stopped early) or otherwise not
+// holding its name field and payload where the package's lengths put them.
+inline constexpr char SetupDamagedError[] =
+    "This setup file is damaged or incomplete, so nothing was installed. Please download it again";
+
+// True when the name field and the payload cannot lie where the layout puts them: the file ends
+// before the package's two lengths; the payload and the name field do not fit between the title
+// and the end of the file; or the logo lies within the file but the name field, located from the
+// end, starts inside it (the file is shorter than 231424 + 314 + L + N bytes: bytes are missing).
+// A logo length that reaches past the end of the file is no evidence either way, so such a file is
+// judged by its payload length alone, and bytes appended behind the payload are not a damage.
+bool SetupFileIsIncomplete(const ByteSource& source);
+
 // Reads the payload length and the file name, both located from the end of the file. Fails with
 // "Stream read error" when the payload and the name field do not fit between the title and the
 // end of the file, with SetupNoPayloadError when N is 0, and with SetupNoFileNameError when the

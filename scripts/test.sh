@@ -16,7 +16,7 @@ echo "== fuzz targets, fixed runs"
 # decoder is the slowest: about 400 inputs a second under the sanitizers).
 scripts/fuzz.sh --runs 30000 jpeg || status=1
 scripts/fuzz.sh --runs 150000 package || status=1
-scripts/fuzz.sh --runs 100000 settings setup_package command_line bmp || status=1
+scripts/fuzz.sh --runs 100000 settings setup_package command_line bmp pe_version || status=1
 scripts/fuzz.sh --runs 60000 inspect || status=1
 scripts/fuzz.sh --runs 100000 sound || status=1
 echo "== Wine end-to-end tests"

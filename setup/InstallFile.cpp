@@ -52,6 +52,7 @@ constexpr size_t kCopyChunk = 1 << 20;
 void InstallSource::Open() { source_ = std::make_unique<FileByteSource>(ProgramPath()); }
 
 void InstallSource::LocatePayload() {
+  if (SetupFileIsIncomplete(*source_)) throw AppError(SetupDamagedError);
   payload_ = LocateSetupPayload(*source_);
   fileName_ = AnsiToWide(payload_.fileName);
   if (!IsPlainFileName(WideToUtf8(fileName_))) {

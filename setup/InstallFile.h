@@ -14,8 +14,9 @@ class InstallSource {
  public:
   // Fails with "Cannot open file <path>".
   void Open();
-  // Finds the payload and its file name from the end of the file. Fails when the package carries
-  // no payload that fits, or when the name is not a plain file name.
+  // Finds the payload and its file name from the end of the file. Fails when the file is cut
+  // short or damaged (SetupDamagedError), when the package carries no payload, or when the name
+  // is not a plain file name.
   void LocatePayload();
   const std::wstring& FileName() const { return fileName_; }
   const SetupPayload& Payload() const { return payload_; }

@@ -240,14 +240,11 @@ class SetupTest(SessionTestCase):
         self.s.key(box, "Return")
         self.assertEqual(self.s.wait_exit(proc, 30), 0)
 
-    def test_hostile_names_and_truncated_files_install_nothing(self):
+    def assert_refused(self, cases):
+        """Each (label, spoil, message): a setup file spoiled by spoil(path) shows an error box
+        containing message when Start is pressed, and installs nothing anywhere."""
         old = b"MZ the old screensaver"
         target = os.path.join(self.windows, "HOLIDAY.SCR")
-        plain = "is not a plain file name; nothing was installed."
-        cases = [("dotdot", lambda p: patch_name(p, b"..\\evil.scr"), plain),
-                 ("device", lambda p: patch_name(p, b"CON"), plain),
-                 ("drive", lambda p: patch_name(p, b"C:\\x.scr"), plain),
-                 ("truncated", lambda p: os.truncate(p, os.path.getsize(p) - 5000), "")]
         for label, spoil, message in cases:
             with self.subTest(label):
                 with open(target, "wb") as f:
@@ -273,6 +270,32 @@ class SetupTest(SessionTestCase):
                 self.assertFalse(os.path.exists(self.s.drive_c("x.scr")))
                 self.assertEqual(sorted(os.listdir(self.s.drive_c())), before)
                 self.assertEqual(self.windows_dir_temp_files(), [])
+
+    def test_hostile_names_and_truncated_files_install_nothing(self):
+        plain = "is not a plain file name; nothing was installed."
+        self.assert_refused([("dotdot", lambda p: patch_name(p, b"..\\evil.scr"), plain),
+                             ("device", lambda p: patch_name(p, b"CON"), plain),
+                             ("drive", lambda p: patch_name(p, b"C:\\x.scr"), plain),
+                             ("truncated", lambda p: os.truncate(p, os.path.getsize(p) - 5000), "")])
+
+    def test_files_cut_short_are_called_damaged(self):
+        """A download that stopped early, wherever it stopped, or a payload length the file cannot
+        hold: the box says the file is damaged or incomplete and to download it again."""
+        damaged = ("This setup file is damaged or incomplete, so nothing was installed. "
+                   "Please download it again.")
+
+        def cut_at(offset_of):
+            return lambda p: os.truncate(p, offset_of(p))
+
+        def overlong(p):
+            with open(p, "r+b") as f:
+                f.seek(SETUP_OFFSET + 4)
+                f.write(struct.pack("<I", os.path.getsize(p)))
+
+        self.assert_refused([
+            ("halfpayload", cut_at(lambda p: os.path.getsize(p) - payload_location(p)[0] // 2), damaged),
+            ("inname", cut_at(lambda p: payload_location(p)[1] + 100), damaged),
+            ("overlong", overlong, damaged)])
 
 
 class InstalledSaverTest(unittest.TestCase):

@@ -1,5 +1,6 @@
 // Writes the starting inputs of the fuzz targets, one folder per target, from the project's own
-// package writers, small JPEGs of every kind the decoder reads, and libjpeg-turbo's test images.
+// package writers, small JPEGs of every kind the decoder reads, libjpeg-turbo's test images, and a
+// small executable with a version resource.
 // Usage: make_fuzz_seeds DIR
 #include <package/PackageWriter.h>
 #include <package/SetupPackage.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../package/TestExecutable.h"
 #include "../package/TestJpeg.h"
 
 namespace {
@@ -136,6 +138,11 @@ int main(int argc, char** argv) {
 
   Write(dir / "bmp", "24-bit.bmp", EncodeBmp24(MakeTestPicture(5, 3)));
   Write(dir / "bmp", "one-pixel.bmp", EncodeBmp24(MakeTestPicture(1, 1)));
+
+  Write(dir / "pe_version", "engine.exe",
+        MakeTestExecutable({{u"FileDescription", u"PicShow screensaver"},
+                            {u"ProductName", u"PicShow"},
+                            {u"InternalName", u"PicShow"}}));
 
   SetupPackageContents setup;
   setup.title = "Holiday pictures";

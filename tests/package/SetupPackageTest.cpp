@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,56 @@ TEST(SetupPayloadTest, RefusesPayloadsThatCannotBeInstalled) {
   std::fill(noNul.begin() + nameAt, noNul.begin() + nameAt + 256, 'A');
   ExpectAppError([&] { LocateSetupPayload(MemoryByteSource(noNul)); }, SetupNoFileNameError);
 }
+
+// Setup files cut short or with lengths that do not match the file, and sound ones with harmless
+// oddities. The fixture is large enough that each cut lands in the field it names.
+struct DamageCase {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&)> spoil;
+  bool incomplete;
+};
+
+const SetupPackageContents kBigLogo{"Holiday 2026", std::vector<uint8_t>(600, 'L'), "HOLIDAY.SCR"};
+const std::vector<uint8_t> kBigPayload(2000, 'P');
+constexpr size_t kNameAt = SetupLogoOffset + 600;
+constexpr size_t kPayloadAt = kNameAt + 256;
+
+void CutTo(std::vector<uint8_t>& file, size_t size) { file.resize(size); }
+
+const DamageCase DamageCases[] = {
+    {"whole", [](std::vector<uint8_t>&) {}, false},
+    {"one payload byte missing", [](auto& f) { CutTo(f, f.size() - 1); }, true},
+    {"cut in the middle of the payload", [](auto& f) { CutTo(f, kPayloadAt + 1000); }, true},
+    {"cut right after the name field", [](auto& f) { CutTo(f, kPayloadAt); }, true},
+    {"cut inside the name field", [](auto& f) { CutTo(f, kNameAt + 100); }, true},
+    {"cut inside the logo", [](auto& f) { CutTo(f, SetupLogoOffset + 300); }, true},
+    {"cut inside the title", [](auto& f) { CutTo(f, SetupPackageOffset + 20); }, true},
+    {"cut inside the lengths", [](auto& f) { CutTo(f, SetupPackageOffset + 6); }, true},
+    {"the installer alone", [](auto& f) { CutTo(f, SetupPackageOffset); }, true},
+    {"payload length one more than the file holds",
+     [](auto& f) { PutU32(f, SetupPackageOffset + 4, 2001); }, true},
+    {"payload length past the start of the file",
+     [](auto& f) { PutU32(f, SetupPackageOffset + 4, 0xFFFFFFFF); }, true},
+    {"logo length longer than the logo",
+     [](auto& f) { PutU32(f, SetupPackageOffset, 601); }, true},
+    {"logo length past the end of the file",
+     [](auto& f) { PutU32(f, SetupPackageOffset, 0xFFFFFFFF); }, false},
+    {"logo length shorter than the logo", [](auto& f) { PutU32(f, SetupPackageOffset, 0); }, false},
+    {"bytes appended behind the payload", [](auto& f) { f.insert(f.end(), 10, 'X'); }, false},
+    {"no payload", [](auto& f) { CutTo(f, kPayloadAt); PutU32(f, SetupPackageOffset + 4, 0); },
+     false},
+};
+
+class SetupDamageTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(SetupDamageTest, NameAndPayloadMustLieWhereTheLengthsPutThem) {
+  std::vector<uint8_t> file = SetupFile(kBigLogo, kBigPayload);
+  ASSERT_EQ(file.size(), kPayloadAt + kBigPayload.size());
+  GetParam().spoil(file);
+  EXPECT_EQ(SetupFileIsIncomplete(MemoryByteSource(file)), GetParam().incomplete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupDamageTest, testing::ValuesIn(DamageCases), CaseName());
 
 TEST(PlainFileNameTest, AcceptsPlainNames) {
   const char* names[] = {"HOLIDAY.SCR", "Demo.SCR", "a", "my show.scr", "CONSOLE.SCR",

@@ -334,6 +334,27 @@ Bitmap24 ShrunkPicture(const Bitmap24& picture, int width, int height) {
   return out;
 }
 
+Bitmap24 CoveringPicture(const Bitmap24& picture, int width, int height) {
+  // The centred part of the picture with the frame's aspect ratio, brought to the frame's size.
+  // side x numerator / denominator, rounded, kept within 1 and `limit`.
+  auto scaled = [](int side, int numerator, int denominator, int limit) {
+    return std::clamp(static_cast<int>(std::lround(double(side) * numerator / denominator)), 1,
+                      limit);
+  };
+  int partWidth = picture.width, partHeight = picture.height;
+  if (int64_t(picture.width) * height > int64_t(picture.height) * width) {
+    partWidth = scaled(picture.height, width, height, picture.width);
+  } else {
+    partHeight = scaled(picture.width, height, width, picture.height);
+  }
+  const int left = (picture.width - partWidth) / 2, top = (picture.height - partHeight) / 2;
+  RgbImage covered = Resample(picture.Row(top) + 3 * left, partWidth, partHeight, picture.stride,
+                              width, height);
+  Bitmap24 out(width, height);
+  for (int y = 0; y < height; ++y) std::memcpy(out.Row(y), covered.At(0, y), size_t(width) * 3);
+  return out;
+}
+
 void ParseFitBox(const std::string& text, int& width, int& height) {
   size_t x = text.find_first_of("xX");
   auto number = [](const std::string& digits) {

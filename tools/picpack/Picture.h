@@ -57,5 +57,10 @@ void FitInside(int width, int height, int boxWidth, int boxHeight, int& fitWidth
 Bitmap24 ShrunkPicture(const std::vector<uint8_t>& jpeg, int width, int height);
 Bitmap24 ShrunkPicture(const Bitmap24& picture, int width, int height);
 
+// A BGR bitmap of exactly width x height that the picture covers: scaled, keeping its aspect
+// ratio, until it fills the frame in both directions, and the overhang cut off evenly on both
+// sides (the setup logo).
+Bitmap24 CoveringPicture(const Bitmap24& picture, int width, int height);
+
 // Parses "WxH" (e.g. 3840x2160); fails on anything else.
 void ParseFitBox(const std::string& text, int& width, int& height);

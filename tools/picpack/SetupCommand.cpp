@@ -34,8 +34,8 @@ installs SAVER.SCR into the Windows directory.
                         in UTF-8 it is marked as such and takes 3 bytes more, unless it is
                         plain ASCII
       --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
-                        backdrop; default: a 350 x 200 bitmap made from the payload's first
-                        picture
+                        backdrop; default: a 350 x 200 bitmap filled by the payload's first
+                        picture (its middle, cut to that shape)
       --name NAME       file name under which the screensaver is installed (default: the
                         payload's file name); a plain name, no directory. The installer
                         reads it in the ANSI code page of the Windows it runs on, so with
@@ -127,12 +127,12 @@ std::string SetupFileNameBytes(const std::string& utf8, int codePage) {
   return Utf8ToCodePage(utf8, codePage);
 }
 
-// A 350 x 200 logo from the payload's first picture.
+// A 350 x 200 logo filled by the payload's first picture.
 std::vector<uint8_t> LogoFromPayload(const std::string& payloadPath) {
   FileByteSource source(PathFromUtf8(payloadPath));
   std::vector<uint8_t> stream = ReadPictureStream(source);
   PictureRecordSpan first = PictureRecordAt(stream.data(), stream.size(), 0);
-  return EncodeBmp24(ShrunkPicture(ReadPictureRecord(first.body, first.size), 350, 200));
+  return EncodeBmp24(CoveringPicture(ReadPictureRecord(first.body, first.size), 350, 200));
 }
 
 void CheckPayload(const std::string& path) {
