@@ -228,6 +228,7 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
   globalCaptionLabel_->SetText(CodePageToWide(textCodePage_, ReadGlobalCaption(ini)));
   if (HasSound(ini)) soundPath_ = DirectoryOf(settingsPath) + kSoundFileName;
   playList_ = BuildPlayList(ini, count_);
+  scales_ = BuildScaleList(ini, count_);
 }
 
 // Finds where the picture records lie and starts preparing the first picture, during the first
@@ -238,7 +239,7 @@ void TPicMainForm::LoadPictureStream() {
   const PictureStreamExtent stream = LocatePictureStream(*engine);
   cursor_ = PictureCursor{};
   prefetch_ = std::make_unique<PicturePrefetch>(
-      std::move(engine), stream, ShowLayout{playList_, count_, screenWidth_, screenHeight_},
+      std::move(engine), stream, ShowLayout{playList_, scales_, count_, screenWidth_, screenHeight_},
       [](const Bitmap24& bitmap) -> std::unique_ptr<ShownPicture> {
         FxPicture picture = FxPicture::CopyOf(bitmap);
         if (!picture.bitmap) return nullptr;
@@ -275,20 +276,20 @@ void TPicMainForm::MainTimerTimer() {
     sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
   }
 
-  // Read, decoded and, when stretched, brought to the screen size by the worker beforehand; what
-  // failed there fails here, at this picture's tick.
+  // Read, decoded and, when stretched or scaled, brought to its shown size by the worker
+  // beforehand; what failed there fails here, at this picture's tick.
   PreparedPicture picture = prefetch_->Take(cursor_);
   if (picture.failure) std::rethrow_exception(picture.failure);
 
   const std::string& entry = PlayListEntryAt(playList_, cursor_.index);
   SlideshowStep step = PlanSlideshowStep(entry, picture.width, picture.height, screenWidth_,
-                                         screenHeight_, FxRandom);
+                                         screenHeight_, FxRandom, ScaleAt(scales_, cursor_.index));
   mainImage_->SetBounds(step.left, step.top, step.width, step.height);
   mainImage_->SetEffect(step.effect);
   localCaptionLabel_->SetText(step.showLocalCaption ? CodePageToWide(textCodePage_, step.localCaption)
                                                     : std::wstring());
   mainImage_->SetBoxWidth(step.boxWidth);
-  // A stretched picture already has the control's size, the screen's. The worker has made it a
+  // A stretched or scaled picture already has the control's size. The worker has made it a
   // DIB section already, unless GDI could not (then it is copied here).
   if (picture.shown) {
     mainImage_->SetPicture(std::move(static_cast<ShownFxPicture&>(*picture.shown).picture));
@@ -412,6 +413,7 @@ void TPicMainForm::FormClose() {
 void TPicMainForm::FormDestroy() {
   prefetch_.reset();  // stops and joins the worker first
   playList_.clear();
+  scales_.clear();
 }
 
 // ---- messages -------------------------------------------------------------------------------

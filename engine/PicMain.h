@@ -79,6 +79,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   std::wstring soundFile_;           // the sound file written at start-up, if any
   std::wstring soundPath_;           // what is played: set when the settings name a sound
   std::vector<std::string> playList_;
+  std::vector<PictureScale> scales_;  // each picture's SCALE, beside its play-list entry
   int16_t count_ = 0;
   uint32_t textCodePage_ = SystemAnsiCodePage;  // of the captions: HEADER CODEPAGE, if usable
   std::unique_ptr<PicturePrefetch> prefetch_;  // reads and decodes the pictures ahead

@@ -16,6 +16,21 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
   try {
     const std::vector<uint8_t> body = ReadPictureRecordAt(source, stream, at.offset);
     picture.recordLength = static_cast<uint32_t>(body.size());
+    const PictureScale scale = ScaleAt(show.scales, at.index);
+    if (scale != PictureScale::BySize) {
+      const PictureSize own = PictureRecordSize(body.data(), body.size());
+      const ScaledPart part =
+          ScaleToScreen(scale, own.width, own.height, show.screenWidth, show.screenHeight).part;
+      Bitmap24 decoded =
+          ReadPictureRecord(body.data(), body.size(), part.scaledWidth, part.scaledHeight);
+      const bool whole = part.width == part.scaledWidth && part.height == part.scaledHeight;
+      picture.bitmap = whole && decoded.width == part.width && decoded.height == part.height
+                           ? std::move(decoded)
+                           : ResampleSmooth(decoded, part);
+      picture.width = own.width;
+      picture.height = own.height;
+      return picture;
+    }
     picture.stretched = at.index >= 0 && static_cast<size_t>(at.index) < show.playList.size() &&
                         PlacePicture(show.playList[static_cast<size_t>(at.index)], 0, 0,
                                      show.screenWidth, show.screenHeight).stretch;

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures prepared ahead of the slideshow's ticks, on a worker thread: while one picture is
 // shown, the worker reads the next record from the engine file, decodes it and, for a stretched
-// picture, brings it to the screen size, so that the tick only places and shows it. Whatever
+// or scaled picture, brings it to the size it is shown at, so that the tick only places and shows
+// it. Whatever
 // fails on the way (a record reaching past the stream, a picture that does not decode) is kept
 // and raised by the tick that shows that picture, as if the tick had met it itself.
 #include <cstdint>
@@ -22,6 +23,7 @@
 // What preparing a picture needs to know of the show.
 struct ShowLayout {
   std::vector<std::string> playList;
+  std::vector<PictureScale> scales;  // beside the play list: each picture's SCALE
   int16_t count = 0;
   int screenWidth = 0;
   int screenHeight = 0;
@@ -41,7 +43,9 @@ struct PreparedPicture {
   PictureCursor at;
   uint32_t recordLength = 0;  // N of its record
   bool stretched = false;     // the picture is already at the screen size
-  int width = 0;              // the picture's size
+  // The size the tick places the picture by: the bitmap's, or for a picture scaled to fit or fill
+  // the screen its own (its JPEG's), the bitmap then holding the part of it that is shown.
+  int width = 0;
   int height = 0;
   std::unique_ptr<ShownPicture> shown;  // when made, the bitmap's pixels are released
   Bitmap24 bitmap;
@@ -50,6 +54,9 @@ struct PreparedPicture {
 
 // Reads the record at `at`, decodes it and, when its play-list entry stretches it, makes it the
 // screen size (decoded at a reduced DCT scale first when the picture is larger than the screen).
+// A picture whose SCALE is fit or fill is made exactly the part of it that the screen shows
+// (ScaleToScreen), its size read from its JPEG's headers first so it is decoded at the smallest
+// DCT scale still covering its scaled size, then resampled smoothly and cut.
 // A picture without a play-list entry is decoded at full size: its tick fails on the entry.
 // Failures are returned in `failure`, never thrown.
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,

@@ -14,7 +14,48 @@ bool FlagSet(const std::string& entry, size_t position) {
   return entry.size() >= position && entry[position - 1] == '1';
 }
 
+// n × numerator / denominator rounded to the nearest integer (halves up), at least 1.
+int32_t ScaledSide(int32_t n, int32_t numerator, int32_t denominator) {
+  const int64_t scaled = (int64_t{2} * n * numerator + denominator) / (int64_t{2} * denominator);
+  return static_cast<int32_t>(std::clamp<int64_t>(scaled, 1, INT32_MAX));
+}
+
 }  // namespace
+
+PictureScale ScaleAt(const std::vector<PictureScale>& scales, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= scales.size()) return PictureScale::BySize;
+  return scales[static_cast<size_t>(index)];
+}
+
+ScreenScaling ScaleToScreen(PictureScale scale, int32_t pictureWidth, int32_t pictureHeight,
+                            int32_t screenWidth, int32_t screenHeight) {
+  ScreenScaling scaling;
+  ScaledPart& part = scaling.part;
+  if (pictureWidth <= 0 || pictureHeight <= 0) {
+    part.scaledWidth = screenWidth;
+    part.scaledHeight = screenHeight;
+  } else {
+    // The picture is wider than the screen (in shape) when w / h > W / H. Fit meets the screen's
+    // sides across the wider one, fill along the narrower one.
+    const bool wider = int64_t{pictureWidth} * screenHeight >= int64_t{pictureHeight} * screenWidth;
+    if (wider == (scale == PictureScale::Fill)) {
+      part.scaledWidth = ScaledSide(pictureWidth, screenHeight, pictureHeight);
+      part.scaledHeight = screenHeight;
+    } else {
+      part.scaledWidth = screenWidth;
+      part.scaledHeight = ScaledSide(pictureHeight, screenWidth, pictureWidth);
+    }
+  }
+  const Position corner = CenterInArea(screenWidth, screenHeight, part.scaledWidth, part.scaledHeight);
+  // What lies off the screen is cut: the part starts where the screen does.
+  part.left = std::max(0, -corner.left);
+  part.top = std::max(0, -corner.top);
+  part.width = std::min(part.scaledWidth - part.left, screenWidth);
+  part.height = std::min(part.scaledHeight - part.top, screenHeight);
+  scaling.screenLeft = std::max(0, corner.left);
+  scaling.screenTop = std::max(0, corner.top);
+  return scaling;
+}
 
 std::string EntryField(const std::string& entry, size_t first, size_t count) {
   if (first == 0 || first > entry.size()) return std::string();
@@ -29,9 +70,18 @@ const std::string& PlayListEntryAt(const std::vector<std::string>& playList, int
 }
 
 PicturePlacement PlacePicture(const std::string& entry, int32_t bitmapWidth, int32_t bitmapHeight,
-                              int32_t screenWidth, int32_t screenHeight) {
+                              int32_t screenWidth, int32_t screenHeight, PictureScale scale) {
   PicturePlacement placement;
-  if (FlagSet(entry, 4)) {
+  if (scale != PictureScale::BySize) {
+    const ScreenScaling scaling =
+        ScaleToScreen(scale, bitmapWidth, bitmapHeight, screenWidth, screenHeight);
+    placement.left = scaling.screenLeft;
+    placement.top = scaling.screenTop;
+    placement.width = scaling.part.width;
+    placement.height = scaling.part.height;
+    placement.boxWidth = kCentredBoxWidth;
+    placement.stretch = false;
+  } else if (FlagSet(entry, 4)) {
     const Position position = CenterInArea(screenWidth, screenHeight, bitmapWidth, bitmapHeight);
     placement.left = position.left;
     placement.top = position.top;
@@ -76,10 +126,10 @@ LocalCaption LocalCaptionOf(const std::string& entry) {
 
 SlideshowStep PlanSlideshowStep(const std::string& entry, int32_t bitmapWidth,
                                 int32_t bitmapHeight, int32_t screenWidth, int32_t screenHeight,
-                                const RandomBelow& random) {
+                                const RandomBelow& random, PictureScale scale) {
   SlideshowStep step;
   static_cast<PicturePlacement&>(step) =
-      PlacePicture(entry, bitmapWidth, bitmapHeight, screenWidth, screenHeight);
+      PlacePicture(entry, bitmapWidth, bitmapHeight, screenWidth, screenHeight, scale);
   step.intervalMs = DisplayIntervalMs(entry);
   step.effect = ChooseEffect(entry, random);
   LocalCaption caption = LocalCaptionOf(entry);

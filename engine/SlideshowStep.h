@@ -8,10 +8,14 @@
 //   5..6   TRANSITION  "00": a random effect, otherwise the effect number
 //   7..    CAPTION     the bottom caption
 // An entry shorter than that reads its missing positions as empty text, never beyond its end.
+// A picture's SCALE, kept beside its entry, may replace the SIZE rule by fit or fill.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <package/PictureScaling.h>
+#include <package/Settings.h>
 
 // Draws a number from 0 to n - 1 (the process-wide generator, or a fixed one in tests).
 using RandomBelow = std::function<uint32_t(uint32_t n)>;
@@ -29,6 +33,9 @@ std::string EntryField(const std::string& entry, size_t first, size_t count);
 // The entry at index; fails with "List index out of bounds (<index>)" when there is none.
 const std::string& PlayListEntryAt(const std::vector<std::string>& playList, int32_t index);
 
+// The SCALE of the picture at index, kept beside the play list; BySize where there is none.
+PictureScale ScaleAt(const std::vector<PictureScale>& scales, int32_t index);
+
 struct PicturePlacement {
   int32_t left = 0;
   int32_t top = 0;
@@ -38,10 +45,27 @@ struct PicturePlacement {
   bool stretch = true;  // true: stretch the picture over the whole screen
 };
 
-// SIZE "1": centred at the picture's own size (negative left and top for a picture larger than
-// the screen), box width 4. Anything else: the whole screen, box width 5.
+// A picture of pictureWidth x pictureHeight scaled to fit or fill the screen, keeping its shape:
+// the scaled size (the side that does not meet the screen's edges rounded to the nearest pixel,
+// at least 1) and the part of it on the screen, centred (each half truncated, the halves
+// subtracted). Fit: the whole picture as large as the screen allows, so the part is all of it,
+// with background around it along one axis. Fill: the picture covers the screen, so the part is
+// the screen's size, its overhang cut off. The corner of the part on the screen is
+// (screenLeft, screenTop). BySize is treated as fit.
+struct ScreenScaling {
+  ScaledPart part;
+  int32_t screenLeft = 0;
+  int32_t screenTop = 0;
+};
+ScreenScaling ScaleToScreen(PictureScale scale, int32_t pictureWidth, int32_t pictureHeight,
+                            int32_t screenWidth, int32_t screenHeight);
+
+// SCALE fit or fill: the part of the scaled picture on the screen (ScaleToScreen), box width 4.
+// Otherwise the SIZE rule: SIZE "1" centred at the picture's own size (negative left and top for
+// a picture larger than the screen), box width 4; anything else the whole screen, box width 5.
 PicturePlacement PlacePicture(const std::string& entry, int32_t bitmapWidth, int32_t bitmapHeight,
-                              int32_t screenWidth, int32_t screenHeight);
+                              int32_t screenWidth, int32_t screenHeight,
+                              PictureScale scale = PictureScale::BySize);
 
 // WAIT × 2000 ms. A negative WAIT gives 0, which like WAIT 00 keeps the picture until the saver
 // closes. Fails with "'<text>' is not a valid integer value" when WAIT is not a number.
@@ -69,9 +93,11 @@ struct SlideshowStep : PicturePlacement {
   bool showLocalCaption = false;
   std::string localCaption;
 };
+// With SCALE fit or fill, bitmapWidth x bitmapHeight is the picture's own size.
 SlideshowStep PlanSlideshowStep(const std::string& entry, int32_t bitmapWidth,
                                 int32_t bitmapHeight, int32_t screenWidth, int32_t screenHeight,
-                                const RandomBelow& random);
+                                const RandomBelow& random,
+                                PictureScale scale = PictureScale::BySize);
 
 // Which picture comes next: its index in the play list and the byte position of its record's
 // length field in the picture stream.

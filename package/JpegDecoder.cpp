@@ -181,16 +181,8 @@ struct DecoderCleanup {
   ~DecoderCleanup() { jpeg_destroy_decompress(&d.info); }
 };
 
-}  // namespace
-
-bool WithinJpegScanBudget(uint64_t scans, uint64_t pixels) {
-  return scans <= MaxJpegScans && scans * pixels <= MaxJpegScanPixels;
-}
-
-Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeight) {
-  Decoder d{};  // zeroed, so destroying it is safe even when creation failed
-  DecoderCleanup cleanup{d};
-
+// Reads the headers of a picture the decoder accepts, and its size; fails otherwise.
+PictureSize ReadAcceptedHeader(Decoder& d, const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0 || !ReadHeader(d, data, size)) {
     throw AppError(UnrecognizedJpegStream);
   }
@@ -199,13 +191,34 @@ Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeigh
   if (width == 0 || height == 0 || width * height > MaxJpegPixels) {
     throw AppError(UnrecognizedJpegStream);
   }
+  return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+}  // namespace
+
+bool WithinJpegScanBudget(uint64_t scans, uint64_t pixels) {
+  return scans <= MaxJpegScans && scans * pixels <= MaxJpegScanPixels;
+}
+
+PictureSize ReadJpegSize(const uint8_t* data, size_t size) {
+  Decoder d{};  // zeroed, so destroying it is safe even when creation failed
+  DecoderCleanup cleanup{d};
+  return ReadAcceptedHeader(d, data, size);
+}
+
+Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeight) {
+  Decoder d{};  // zeroed, so destroying it is safe even when creation failed
+  DecoderCleanup cleanup{d};
+  const PictureSize picture = ReadAcceptedHeader(d, data, size);
+  const int width = picture.width;
+  const int height = picture.height;
 
   // Reduced while decoding, never below the size asked for.
-  const int eighths = ChooseDctScale(static_cast<int>(width), static_cast<int>(height), fitWidth, fitHeight);
+  const int eighths = ChooseDctScale(width, height, fitWidth, fitHeight);
   d.info.scale_num = static_cast<unsigned int>(eighths);
   d.info.scale_denom = DctScaleDenominator;
-  d.outputWidth = static_cast<JDIMENSION>(DctScaledSize(static_cast<int>(width), eighths));
-  d.outputHeight = static_cast<JDIMENSION>(DctScaledSize(static_cast<int>(height), eighths));
+  d.outputWidth = static_cast<JDIMENSION>(DctScaledSize(width, eighths));
+  d.outputHeight = static_cast<JDIMENSION>(DctScaledSize(height, eighths));
 
   // Every row is written by the decoder, so the buffer is not zero-filled first.
   Bitmap24 bitmap;

@@ -26,6 +26,16 @@ inline constexpr uint64_t MaxJpegScanPixels = 1'000'000'000;
 // Whether a file may go on to scan number `scans` of a picture of `pixels` pixels.
 bool WithinJpegScanBudget(uint64_t scans, uint64_t pixels);
 
+// A picture's size in pixels.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The picture's size as its headers give it, without decoding its pixels. Fails with
+// "unrecognized JPEG stream" wherever DecodeJpeg would fail on the headers alone.
+PictureSize ReadJpegSize(const uint8_t* data, size_t size);
+
 // Decodes at full size, or, given a size to fit, reduced by the smallest DCT scale (n/8) that
 // keeps the picture at least fitWidth x fitHeight (full size for a picture smaller than that).
 Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth = 0, int fitHeight = 0);

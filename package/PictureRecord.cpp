@@ -21,10 +21,30 @@ bool HasJfifRecordHeader(const uint8_t* body, size_t size) {
   return size >= 5 && std::memcmp(body, "JFIF", 5) == 0;
 }
 
-Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth, int fitHeight) {
-  if (!HasJfifRecordHeader(body, size)) return DecodeJpeg(body, size, fitWidth, fitHeight);
+namespace {
+
+// The JPEG stream of a record body: after the header form's 12 bytes, or the whole bare body.
+struct JpegBytes {
+  const uint8_t* data;
+  size_t size;
+};
+
+JpegBytes JpegOfRecord(const uint8_t* body, size_t size) {
+  if (!HasJfifRecordHeader(body, size)) return JpegBytes{body, size};
   if (size < PictureRecordHeaderSize) throw AppError(UnrecognizedJpegStream);
   uint32_t jpegLength = LoadU32(body + 8);
   if (jpegLength > size - PictureRecordHeaderSize) throw AppError(UnrecognizedJpegStream);
-  return DecodeJpeg(body + PictureRecordHeaderSize, jpegLength, fitWidth, fitHeight);
+  return JpegBytes{body + PictureRecordHeaderSize, jpegLength};
+}
+
+}  // namespace
+
+PictureSize PictureRecordSize(const uint8_t* body, size_t size) {
+  const JpegBytes jpeg = JpegOfRecord(body, size);
+  return ReadJpegSize(jpeg.data, jpeg.size);
+}
+
+Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth, int fitHeight) {
+  const JpegBytes jpeg = JpegOfRecord(body, size);
+  return DecodeJpeg(jpeg.data, jpeg.size, fitWidth, fitHeight);
 }

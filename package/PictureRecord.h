@@ -3,6 +3,7 @@
 // either "JFIF\0", 3 filler bytes, a u32 JPEG length J and J bytes of JPEG (the header form), or
 // the JPEG stream itself (the bare form); the first five bytes alone tell them apart.
 #include <base/Bitmap24.h>
+#include <package/JpegDecoder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,10 @@ PictureRecordSpan PictureRecordAt(const uint8_t* stream, size_t streamSize, size
 
 // True when the body starts with the header form's "JFIF\0".
 bool HasJfifRecordHeader(const uint8_t* body, size_t size);
+
+// The size of the picture in one record body, from its JPEG's headers, without decoding it. Fails
+// as ReadPictureRecord does on a body whose JPEG cannot be found or whose headers cannot be read.
+PictureSize PictureRecordSize(const uint8_t* body, size_t size);
 
 // Decodes one record body into a 24-bit bitmap of the JPEG's pixel size. Fails with
 // "unrecognized JPEG stream" when the body holds no JPEG the decoder can read, including a

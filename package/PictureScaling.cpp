@@ -18,18 +18,20 @@ struct Span {
 
 // Output pixel i covers [i * from, (i + 1) * from) and source pixel j covers [j * to, (j + 1) * to)
 // in units of 1 / (from * to) of the whole: exact integer overlaps, normalised to WeightOne.
-std::vector<Span> AxisSpans(int from, int to) {
-  std::vector<Span> spans(static_cast<size_t>(to));
-  for (int i = 0; i < to; ++i) {
+// Spans of output pixels first to first + count - 1.
+std::vector<Span> AxisSpans(int from, int to, int first, int count) {
+  std::vector<Span> spans(static_cast<size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    const int i = first + n;
     const uint64_t begin = uint64_t{static_cast<uint32_t>(i)} * static_cast<uint32_t>(from);
     const uint64_t end = begin + static_cast<uint32_t>(from);
-    const int first = static_cast<int>(begin / static_cast<uint32_t>(to));
+    const int firstPixel = static_cast<int>(begin / static_cast<uint32_t>(to));
     const int last = static_cast<int>((end - 1) / static_cast<uint32_t>(to));
-    Span& span = spans[static_cast<size_t>(i)];
-    span.first = first;
+    Span& span = spans[static_cast<size_t>(n)];
+    span.first = firstPixel;
     uint32_t total = 0;
     size_t largest = 0;
-    for (int j = first; j <= last; ++j) {
+    for (int j = firstPixel; j <= last; ++j) {
       const uint64_t pixelBegin = uint64_t{static_cast<uint32_t>(j)} * static_cast<uint32_t>(to);
       const uint64_t overlap =
           std::min(end, pixelBegin + static_cast<uint32_t>(to)) - std::max(begin, pixelBegin);
@@ -45,31 +47,37 @@ std::vector<Span> AxisSpans(int from, int to) {
   return spans;
 }
 
-}  // namespace
-
-int DctScaledSize(int size, int eighths) {
-  return static_cast<int>((int64_t{size} * eighths + DctScaleDenominator - 1) / DctScaleDenominator);
-}
-
-int ChooseDctScale(int pictureWidth, int pictureHeight, int shownWidth, int shownHeight) {
-  if (shownWidth <= 0 || shownHeight <= 0) return DctScaleDenominator;
-  for (int n = 1; n < DctScaleDenominator; ++n) {
-    if (DctScaledSize(pictureWidth, n) >= shownWidth && DctScaledSize(pictureHeight, n) >= shownHeight) {
-      return n;
+// Enlarging: output pixel i has its centre at source position (i + 0.5) * from / to - 0.5, and
+// blends the two source pixels around it by distance; at the edges, where that position lies
+// before the first or after the last pixel's centre, it takes that pixel alone. Positions are
+// kept in units of 1 / (2 * to) so the weights are exact integers before rounding.
+std::vector<Span> TriangleSpans(int from, int to, int first, int count) {
+  std::vector<Span> spans(static_cast<size_t>(count));
+  const int64_t unit = int64_t{2} * to;
+  for (int n = 0; n < count; ++n) {
+    const int64_t position = (int64_t{2} * (first + n) + 1) * from - to;
+    Span& span = spans[static_cast<size_t>(n)];
+    const int64_t pixel = position <= 0 ? 0 : position / unit;
+    if (position <= 0 || pixel >= from - 1) {
+      span.first = position <= 0 ? 0 : from - 1;
+      span.weight = {WeightOne};
+      continue;
     }
+    const auto next = static_cast<uint32_t>(((position % unit) * WeightOne + unit / 2) / unit);
+    span.first = static_cast<int>(pixel);
+    span.weight = {WeightOne - next, next};
   }
-  return DctScaleDenominator;
+  return spans;
 }
 
-Bitmap24 ResampleArea(const Bitmap24& source, int width, int height) {
+// Each new pixel is the sum of the source pixels of its column span and row span, weighted by
+// both; the output has one column per column span and one row per row span.
+Bitmap24 Resample(const Bitmap24& source, const std::vector<Span>& columns,
+                  const std::vector<Span>& rows) {
+  const int width = static_cast<int>(columns.size());
+  const int height = static_cast<int>(rows.size());
   Bitmap24 out;
-  if (width <= 0 || height <= 0 || source.Empty()) {
-    out.Resize(width, height);
-    return out;
-  }
   out.ResizeForOverwrite(width, height);
-  const std::vector<Span> columns = AxisSpans(source.width, width);
-  const std::vector<Span> rows = AxisSpans(source.height, height);
   const size_t rowBytes = static_cast<size_t>(source.width) * 3;
   std::vector<uint32_t> sums(rowBytes);
 
@@ -102,4 +110,38 @@ Bitmap24 ResampleArea(const Bitmap24& source, int width, int height) {
   }
   out.ClearRowPadding();
   return out;
+}
+
+// Spans of one axis of a smooth resize: area where it shrinks or keeps its size, triangle where
+// it grows.
+std::vector<Span> SmoothSpans(int from, int to, int first, int count) {
+  return to > from ? TriangleSpans(from, to, first, count) : AxisSpans(from, to, first, count);
+}
+
+}  // namespace
+
+int DctScaledSize(int size, int eighths) {
+  return static_cast<int>((int64_t{size} * eighths + DctScaleDenominator - 1) / DctScaleDenominator);
+}
+
+int ChooseDctScale(int pictureWidth, int pictureHeight, int shownWidth, int shownHeight) {
+  if (shownWidth <= 0 || shownHeight <= 0) return DctScaleDenominator;
+  for (int n = 1; n < DctScaleDenominator; ++n) {
+    if (DctScaledSize(pictureWidth, n) >= shownWidth && DctScaledSize(pictureHeight, n) >= shownHeight) {
+      return n;
+    }
+  }
+  return DctScaleDenominator;
+}
+
+Bitmap24 ResampleArea(const Bitmap24& source, int width, int height) {
+  if (width <= 0 || height <= 0 || source.Empty()) return Bitmap24(width, height);
+  return Resample(source, AxisSpans(source.width, width, 0, width),
+                  AxisSpans(source.height, height, 0, height));
+}
+
+Bitmap24 ResampleSmooth(const Bitmap24& source, const ScaledPart& part) {
+  if (part.width <= 0 || part.height <= 0 || source.Empty()) return Bitmap24();
+  return Resample(source, SmoothSpans(source.width, part.scaledWidth, part.left, part.width),
+                  SmoothSpans(source.height, part.scaledHeight, part.top, part.height));
 }

@@ -420,6 +420,21 @@ std::vector<std::string> BuildPlayList(const IniFile& ini, int16_t count) {
   return entries;
 }
 
+PictureScale ParseScale(std::string_view text) {
+  if (SameText(text, "fit")) return PictureScale::Fit;
+  if (SameText(text, "fill")) return PictureScale::Fill;
+  return PictureScale::BySize;
+}
+
+std::vector<PictureScale> BuildScaleList(const IniFile& ini, int16_t count) {
+  const std::string global = ini.ReadString("GLOBALSET", "SCALE", "");
+  std::vector<PictureScale> scales;
+  for (int n = 0; n <= count; ++n) {
+    scales.push_back(ParseScale(ini.ReadString("Image" + std::to_string(n), "SCALE", global)));
+  }
+  return scales;
+}
+
 std::string PlayListField(std::string_view entry, size_t first, size_t count) {
   if (first == 0) first = 1;
   if (first > entry.size()) return {};

@@ -117,6 +117,19 @@ std::string PlayListEntry(const IniFile& ini, int n);
 // Entries of pictures 0 to count in order; none when count is negative.
 std::vector<std::string> BuildPlayList(const IniFile& ini, int16_t count);
 
+// How a picture is brought to the screen. BySize follows the entry's SIZE character (centred at
+// its own size, or stretched out of shape over the screen); Fit shows the whole picture as large
+// as the screen allows, Fill covers the whole screen; both keep the picture's shape.
+enum class PictureScale : uint8_t { BySize, Fit, Fill };
+
+// A SCALE value: "fit" or "fill" without regard to case; anything else, the empty text included,
+// leaves the picture to its SIZE.
+PictureScale ParseScale(std::string_view text);
+// SCALE of pictures 0 to count in order (none when count is negative): each picture's own key,
+// or, where its section has none, GLOBALSET SCALE. Kept beside the play list, whose entries stay
+// as they are.
+std::vector<PictureScale> BuildScaleList(const IniFile& ini, int16_t count);
+
 // Characters of an entry by 1-based position, as Delphi's Copy takes them: the part of
 // [first, first + count) that lies inside the text (possibly empty).
 std::string PlayListField(std::string_view entry, size_t first, size_t count);

@@ -90,6 +90,69 @@ TEST(PreparePictureTest, StretchedAtScreenSizeOwnSizeOtherwiseFailuresKept) {
   EXPECT_EQ(unlisted.bitmap.width, 256);
 }
 
+TEST(PreparePictureTest, FitAndFillPicturesComeAtExactlyTheShownPartOfTheirScaledSize) {
+  ShowFile f;
+  auto source = f.Source();
+  const PictureStreamExtent stream = LocatePictureStream(*source);
+  const Bitmap24 big = DecodeJpeg(f.big.data(), f.big.size());
+  const Bitmap24 small = DecodeJpeg(f.small.data(), f.small.size());
+  struct Case {
+    const char* name;
+    PictureScale scale;
+    int16_t index;
+    int screenWidth, screenHeight;
+    ScaledPart part;  // what the screen shows of the scaled picture
+  };
+  const Case cases[] = {
+      // 256 x 192 decoded at 2/8 (64 x 48) and averaged down; 30 x 20 enlarged.
+      {"big fit on a narrow screen", PictureScale::Fit, 0, 40, 48, {40, 30, 0, 0, 40, 30}},
+      {"big fill on a narrow screen", PictureScale::Fill, 0, 40, 48, {64, 48, 12, 0, 40, 48}},
+      {"small fit, enlarged", PictureScale::Fit, 1, kScreenW, kScreenH, {64, 43, 0, 0, 64, 43}},
+      {"small fill, enlarged and cut", PictureScale::Fill, 1, kScreenW, kScreenH,
+       {72, 48, 4, 0, 64, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowLayout show = f.show;
+    show.screenWidth = c.screenWidth;
+    show.screenHeight = c.screenHeight;
+    show.scales.assign(4, PictureScale::BySize);
+    show.scales[static_cast<size_t>(c.index)] = c.scale;
+    const PreparedPicture picture = PreparePicture(*source, stream, show, f.At(c.index));
+    ASSERT_FALSE(picture.failure) << MessageOf(picture);
+    EXPECT_FALSE(picture.stretched);
+    const Bitmap24& whole = c.index == 0 ? big : small;
+    // The tick places it by its own size, which gives the bitmap's size on the screen.
+    EXPECT_EQ(picture.width, whole.width);
+    EXPECT_EQ(picture.height, whole.height);
+    const ScreenScaling planned =
+        ScaleToScreen(c.scale, whole.width, whole.height, c.screenWidth, c.screenHeight);
+    EXPECT_EQ(planned.part.scaledWidth, c.part.scaledWidth);
+    EXPECT_EQ(planned.part.left, c.part.left);
+    const PicturePlacement placed = PlacePicture(show.playList[static_cast<size_t>(c.index)],
+                                                 picture.width, picture.height, c.screenWidth,
+                                                 c.screenHeight, c.scale);
+    ASSERT_EQ(picture.bitmap.width, placed.width);
+    ASSERT_EQ(picture.bitmap.height, placed.height);
+    ASSERT_EQ(picture.bitmap.width, c.part.width);
+    ASSERT_EQ(picture.bitmap.height, c.part.height);
+    // The content: the whole picture resized smoothly and cut, as near as the reduced decode
+    // allows (the small picture is decoded whole, so it matches exactly).
+    const Bitmap24 expected = ResampleSmooth(whole, c.part);
+    if (c.index == 1) {
+      EXPECT_EQ(picture.bitmap.pixels, expected.pixels);
+    } else {
+      EXPECT_LT(MeanAbsDiff(picture.bitmap, expected), 3.0);
+    }
+  }
+
+  // Failures found ahead are kept for their own tick, whatever the scale.
+  ShowLayout scaled = f.show;
+  scaled.scales.assign(4, PictureScale::Fill);
+  EXPECT_EQ(MessageOf(PreparePicture(*source, stream, scaled, f.At(2))), "unrecognized JPEG stream");
+  EXPECT_EQ(MessageOf(PreparePicture(*source, stream, scaled, f.At(3))), "Stream read error");
+}
+
 TEST(PicturePrefetchTest, HandsOutPicturesInPlayOrderAndEachFailureAtItsOwnTurn) {
   ShowFile f;
   PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show);

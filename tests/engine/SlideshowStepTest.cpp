@@ -4,6 +4,7 @@
 
 #include <base/AppError.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,36 @@ void ExpectPlacement(const PicturePlacement& actual, const PicturePlacement& exp
   EXPECT_EQ(actual.stretch, expected.stretch);
 }
 
+constexpr PictureScale Fit = PictureScale::Fit;
+constexpr PictureScale Fill = PictureScale::Fill;
+
 struct PlacementCase {
   std::string entry;
   int32_t bitmapWidth, bitmapHeight, screenWidth, screenHeight;
   PicturePlacement expected;
 };
+
+TEST(PlacePicture, FitOrFillWhateverTheSizeCharacterWithBoxWidthFour) {
+  struct ScaledPlacementCase {
+    std::string entry;
+    PictureScale scale;
+    PicturePlacement expected;
+  };
+  const ScaledPlacementCase cases[] = {
+      {"003100", Fit, {0, 43, 1024, 683, 4, false}},
+      {"003000", Fit, {0, 43, 1024, 683, 4, false}},
+      {"", Fit, {0, 43, 1024, 683, 4, false}},
+      {"003000", Fill, {0, 0, 1024, 768, 4, false}},
+      {"003100", Fill, {0, 0, 1024, 768, 4, false}},
+      // Without a SCALE the SIZE rule stands.
+      {"003100", PictureScale::BySize, {-988, -616, 3000, 2000, 4, false}},
+      {"003000", PictureScale::BySize, {0, 0, 1024, 768, 5, true}},
+  };
+  for (const ScaledPlacementCase& c : cases) {
+    SCOPED_TRACE("entry '" + c.entry + "', scale " + std::to_string(static_cast<int>(c.scale)));
+    ExpectPlacement(PlacePicture(c.entry, 3000, 2000, 1024, 768, c.scale), c.expected);
+  }
+}
 
 TEST(PlacePicture, CentresAtOwnSizeOrStretchesOverScreen) {
   const PlacementCase cases[] = {
@@ -68,6 +94,103 @@ TEST(PlacePicture, CentresAtOwnSizeOrStretchesOverScreen) {
     SCOPED_TRACE("entry '" + c.entry + "', bitmap " + std::to_string(c.bitmapWidth) + "x" +
                  std::to_string(c.bitmapHeight));
     ExpectPlacement(p, c.expected);
+  }
+}
+
+struct ScalingCase {
+  const char* name;
+  PictureScale scale;
+  int32_t pictureWidth, pictureHeight, screenWidth, screenHeight;
+  // scaled size, part of it on screen (left, top, width, height), corner of the part on screen
+  int scaledWidth, scaledHeight, left, top, width, height;
+  int32_t screenLeft, screenTop;
+};
+
+TEST(ScaleToScreen, FitShowsTheWholePictureFillCoversTheScreen) {
+  const ScalingCase cases[] = {
+      {"3:2 photo fit: bands above and below", Fit, 3000, 2000, 1024, 768,
+       1024, 683, 0, 0, 1024, 683, 0, 43},
+      {"3:2 photo fill: sides cut", Fill, 3000, 2000, 1024, 768,
+       1152, 768, 64, 0, 1024, 768, 0, 0},
+      {"portrait on landscape fit: bands left and right", Fit, 2000, 3000, 1024, 768,
+       512, 768, 0, 0, 512, 768, 256, 0},
+      {"portrait on landscape fill: top and bottom cut", Fill, 2000, 3000, 1024, 768,
+       1024, 1536, 0, 384, 1024, 768, 0, 0},
+      {"landscape on portrait fit", Fit, 3000, 2000, 768, 1024, 768, 512, 0, 0, 768, 512, 0, 256},
+      {"landscape on portrait fill", Fill, 3000, 2000, 768, 1024,
+       1536, 1024, 384, 0, 768, 1024, 0, 0},
+      {"the screen's shape fit", Fit, 1600, 1200, 1024, 768, 1024, 768, 0, 0, 1024, 768, 0, 0},
+      {"the screen's shape fill", Fill, 1600, 1200, 1024, 768, 1024, 768, 0, 0, 1024, 768, 0, 0},
+      {"smaller, the screen's shape, enlarged", Fill, 640, 480, 1920, 1440,
+       1920, 1440, 0, 0, 1920, 1440, 0, 0},
+      {"tiny picture enlarged to fit", Fit, 10, 5, 1024, 768, 1024, 512, 0, 0, 1024, 512, 0, 128},
+      {"tiny picture enlarged to fill", Fill, 10, 5, 1024, 768, 1536, 768, 256, 0, 1024, 768, 0, 0},
+      {"1x1 fit is a square in the middle", Fit, 1, 1, 1024, 768, 768, 768, 0, 0, 768, 768, 128, 0},
+      {"1x1 fill is a square cut top and bottom", Fill, 1, 1, 1024, 768,
+       1024, 1024, 0, 128, 1024, 768, 0, 0},
+      // 201 x 1023 / 333 = 617.49; 333 x 767 / 201 = 1270.70. Halves are truncated.
+      {"odd sizes fit", Fit, 333, 201, 1023, 767, 1023, 617, 0, 0, 1023, 617, 0, 75},
+      {"odd sizes fill", Fill, 333, 201, 1023, 767, 1271, 767, 124, 0, 1023, 767, 0, 0},
+      {"a half pixel rounds up", Fit, 4, 2, 3, 3, 3, 2, 0, 0, 3, 2, 0, 0},
+      {"a hair of a picture keeps one pixel", Fit, 10000, 1, 1024, 768,
+       1024, 1, 0, 0, 1024, 1, 0, 384},
+  };
+  for (const ScalingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScreenScaling s =
+        ScaleToScreen(c.scale, c.pictureWidth, c.pictureHeight, c.screenWidth, c.screenHeight);
+    EXPECT_EQ(s.part.scaledWidth, c.scaledWidth);
+    EXPECT_EQ(s.part.scaledHeight, c.scaledHeight);
+    EXPECT_EQ(s.part.left, c.left);
+    EXPECT_EQ(s.part.top, c.top);
+    EXPECT_EQ(s.part.width, c.width);
+    EXPECT_EQ(s.part.height, c.height);
+    EXPECT_EQ(s.screenLeft, c.screenLeft);
+    EXPECT_EQ(s.screenTop, c.screenTop);
+  }
+}
+
+TEST(ScaleToScreen, KeepsTheShapeAndStaysOnScreenForAnySizes) {
+  const int32_t sides[] = {1, 2, 3, 7, 100, 333, 480, 767, 1024, 1080, 1920, 2001, 4000, 65500};
+  const std::pair<int32_t, int32_t> screens[] = {{1024, 768}, {1920, 1080}, {768, 1024}, {5, 3}};
+  for (auto [sw, sh] : screens) {
+    for (int32_t w : sides) {
+      for (int32_t h : sides) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " on " + std::to_string(sw) +
+                     "x" + std::to_string(sh));
+        const ScreenScaling fit = ScaleToScreen(Fit, w, h, sw, sh);
+        const ScaledPart& f = fit.part;
+        // The whole picture, one side meeting the screen's, within the screen and centred.
+        EXPECT_TRUE(f.scaledWidth == sw || f.scaledHeight == sh);
+        EXPECT_EQ(f.width, f.scaledWidth);
+        EXPECT_EQ(f.height, f.scaledHeight);
+        EXPECT_LE(fit.screenLeft + f.width, sw);
+        EXPECT_LE(fit.screenTop + f.height, sh);
+        EXPECT_EQ(fit.screenLeft, sw / 2 - f.width / 2);
+        EXPECT_EQ(fit.screenTop, sh / 2 - f.height / 2);
+        const ScreenScaling fill = ScaleToScreen(Fill, w, h, sw, sh);
+        const ScaledPart& p = fill.part;
+        // The screen exactly, cut from the middle of the scaled picture.
+        EXPECT_TRUE(p.scaledWidth == sw || p.scaledHeight == sh);
+        EXPECT_EQ(p.width, sw);
+        EXPECT_EQ(p.height, sh);
+        EXPECT_EQ(fill.screenLeft, 0);
+        EXPECT_EQ(fill.screenTop, 0);
+        EXPECT_EQ(p.left, p.scaledWidth / 2 - sw / 2);
+        EXPECT_EQ(p.top, p.scaledHeight / 2 - sh / 2);
+        EXPECT_LE(p.left + p.width, p.scaledWidth);
+        EXPECT_LE(p.top + p.height, p.scaledHeight);
+        // The shape is kept to within the rounding of the side that does not meet the screen.
+        for (const ScaledPart* s : {&f, &p}) {
+          const double ratio = static_cast<double>(w) / h;
+          const double widthForHeight = ratio * s->scaledHeight;
+          const double heightForWidth = s->scaledWidth / ratio;
+          EXPECT_TRUE(std::abs(widthForHeight - s->scaledWidth) <= 0.5 ||
+                      std::abs(heightForWidth - s->scaledHeight) <= 0.5 ||
+                      s->scaledWidth == 1 || s->scaledHeight == 1);
+        }
+      }
+    }
   }
 }
 
@@ -212,6 +335,27 @@ TEST(PlanSlideshowStep, BundlesTheTickDecisions) {
     EXPECT_EQ(step.showLocalCaption, c.expected.showLocalCaption);
     EXPECT_EQ(step.localCaption, c.expected.localCaption);
   }
+}
+
+TEST(PlanSlideshowStep, AScaledPictureReadsTheRestOfItsEntryAsBefore) {
+  FixedRandom random{7};
+  const SlideshowStep step =
+      PlanSlideshowStep("105000Wide", 3000, 2000, 1024, 768, random.AsSource(), Fill);
+  ExpectPlacement(step, {0, 0, 1024, 768, 4, false});
+  EXPECT_EQ(step.intervalMs, 10000u);
+  EXPECT_EQ(step.effect, 7);
+  EXPECT_TRUE(step.showLocalCaption);
+  EXPECT_EQ(step.localCaption, "Wide");
+  EXPECT_EQ(MessageOf([&] { PlanSlideshowStep("0xx000", 10, 10, 100, 100, random.AsSource(), Fit); }),
+            "'xx' is not a valid integer value");
+}
+
+TEST(ScaleAt, TheScaleBesideTheEntryOrTheSizeRule) {
+  const std::vector<PictureScale> scales = {Fit, Fill};
+  EXPECT_EQ(ScaleAt(scales, 0), Fit);
+  EXPECT_EQ(ScaleAt(scales, 1), Fill);
+  EXPECT_EQ(ScaleAt(scales, 2), PictureScale::BySize);
+  EXPECT_EQ(ScaleAt(scales, -1), PictureScale::BySize);
 }
 
 TEST(PlanSlideshowStep, ShortOrMalformedEntriesFailCleanly) {

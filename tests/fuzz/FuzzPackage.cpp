@@ -26,6 +26,7 @@ void WalkShow(const ByteSource& source) {
   ReadGlobalCaption(ini);
   HasSound(ini);
   const std::vector<std::string> playList = BuildPlayList(ini, count);
+  const std::vector<PictureScale> scales = BuildScaleList(ini, count);
   ReadSound(source);
   const std::vector<uint8_t> stream = ReadPictureStream(source);
   PictureCursor cursor;
@@ -34,8 +35,14 @@ void WalkShow(const ByteSource& source) {
     if (!SmallPicturesOnly(record.body, record.size)) return;
     Bitmap24 bitmap = ReadPictureRecord(record.body, record.size);
     const std::string& entry = PlayListEntryAt(playList, cursor.index);
+    const PictureScale scale = ScaleAt(scales, cursor.index);
     PlanSlideshowStep(entry, bitmap.width, bitmap.height, 1024, 768,
-                      [](uint32_t n) { return n / 2; });
+                      [](uint32_t n) { return n / 2; }, scale);
+    if (scale != PictureScale::BySize) {
+      // Prepared as the worker prepares it, on a small screen to keep each run short.
+      const PictureSize own = PictureRecordSize(record.body, record.size);
+      ResampleSmooth(bitmap, ScaleToScreen(scale, own.width, own.height, 64, 48).part);
+    }
     cursor = AdvancePictureCursor(cursor, count, static_cast<uint32_t>(record.size));
     if (cursor.index == 0) break;
   }

@@ -86,9 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadGlobalCaption(ini);
   HasSound(ini);
   const std::vector<std::string> playList = BuildPlayList(ini, count);
-  for (const std::string& entry : playList) {
+  const std::vector<PictureScale> scales = BuildScaleList(ini, count);
+  for (size_t n = 0; n < playList.size(); ++n) {
     try {
-      PlanSlideshowStep(entry, 640, 480, 1024, 768, [](uint32_t n) { return n / 2; });
+      PlanSlideshowStep(playList[n], 640, 480, 1024, 768, [](uint32_t n) { return n / 2; },
+                        ScaleAt(scales, static_cast<int32_t>(n)));
     } catch (const AppError&) {
     }
   }

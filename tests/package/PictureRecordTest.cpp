@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +30,26 @@ TEST(PictureRecordTest, BothFormsDecodeTheSamePicture) {
   EXPECT_EQ(fromHeader.width, 61);
   EXPECT_EQ(fromHeader.height, 37);
   EXPECT_EQ(fromHeader.pixels, fromBare.pixels);
+}
+
+TEST(PictureRecordTest, SizeFromTheHeadersOfEitherFormWithoutDecoding) {
+  for (auto [w, h] : {std::pair{61, 37}, {1, 1}, {37, 200}}) {
+    std::vector<uint8_t> jpeg = EncodeJpeg(MakeTestPicture(w, h), JpegKind::Color);
+    for (RecordForm form : {RecordForm::Header, RecordForm::Bare}) {
+      std::vector<uint8_t> body = RecordBody(jpeg, form);
+      const PictureSize size = PictureRecordSize(body.data(), body.size());
+      EXPECT_EQ(size.width, w);
+      EXPECT_EQ(size.height, h);
+    }
+    // The headers are enough: a picture cut short right after its scan header still tells its
+    // size, though it does not decode.
+    const uint8_t startOfScan[] = {0xFF, 0xDA};
+    auto scan = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfScan), std::end(startOfScan));
+    ASSERT_NE(scan, jpeg.end());
+    std::vector<uint8_t> cut(jpeg.begin(), scan + 16);
+    EXPECT_EQ(PictureRecordSize(cut.data(), cut.size()).height, h);
+    ExpectAppError([&] { Decode(cut); }, "unrecognized JPEG stream");
+  }
 }
 
 TEST(PictureRecordTest, HeaderFormReadsOnlyTheJBytesThatFollowIt) {
@@ -58,6 +80,7 @@ TEST_P(BadRecordBodyTest, FailsAsUnrecognizedJpeg) {
   std::vector<uint8_t> jpeg = EncodeJpeg(MakeTestPicture(16, 16), JpegKind::Color);
   std::vector<uint8_t> body = GetParam().make(RecordBody(jpeg, RecordForm::Header));
   ExpectAppError([&] { Decode(body); }, "unrecognized JPEG stream");
+  ExpectAppError([&] { PictureRecordSize(body.data(), body.size()); }, "unrecognized JPEG stream");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadRecordBodyTest, testing::ValuesIn(BadBodies), CaseName());

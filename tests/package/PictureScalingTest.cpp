@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 struct ScaleCase {
@@ -93,6 +96,71 @@ TEST(ResampleAreaTest, OddShrinkWeighsPartlyCoveredPixels) {
   // The row padding (two bytes at width 2) is zero.
   EXPECT_EQ(out.Row(0)[6], 0);
   EXPECT_EQ(out.Row(0)[7], 0);
+}
+
+// A grey picture of one row of the given values.
+Bitmap24 GreyRow(std::initializer_list<uint8_t> values) {
+  Bitmap24 row(static_cast<int>(values.size()), 1);
+  int x = 0;
+  for (uint8_t v : values) {
+    row.Row(0)[3 * x] = row.Row(0)[3 * x + 1] = row.Row(0)[3 * x + 2] = v;
+    ++x;
+  }
+  return row;
+}
+
+ScaledPart Whole(int width, int height) { return ScaledPart{width, height, 0, 0, width, height}; }
+
+TEST(ResampleSmoothTest, EnlargingBlendsNeighboursInsteadOfRepeatingPixels) {
+  // Black and white into eight: the centres of the new pixels lie at -3/8, -1/8, 1/8, ... 11/8
+  // of the source; those before the first centre and after the last keep that pixel, the others
+  // blend the two by distance.
+  const Bitmap24 wide = ResampleSmooth(GreyRow({0, 255}), Whole(8, 1));
+  const uint8_t expected[] = {0, 0, 32, 96, 159, 223, 255, 255};
+  for (int x = 0; x < 8; ++x) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(wide.Row(0)[3 * x + c], expected[x]) << x;
+  }
+  // The same down a column: a 1 x 2 picture made 1 x 8.
+  Bitmap24 column(1, 2);
+  for (int c = 0; c < 3; ++c) column.Row(1)[c] = 255;
+  const Bitmap24 tall = ResampleSmooth(column, Whole(1, 8));
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(tall.Row(y)[1], expected[y]) << y;
+  // A single pixel enlarged stays flat.
+  const Bitmap24 flat = ResampleSmooth(Filled(1, 1, 10, 20, 30), Whole(5, 4));
+  EXPECT_EQ(flat.pixels, Filled(5, 4, 10, 20, 30).pixels);
+}
+
+TEST(ResampleSmoothTest, ShrinkingIsTheAreaFilter) {
+  const Bitmap24 source = MakeTestPicture(37, 23);
+  for (auto [w, h] : {std::pair{20, 11}, {37, 23}, {1, 1}, {36, 5}}) {
+    EXPECT_EQ(ResampleSmooth(source, Whole(w, h)).pixels, ResampleArea(source, w, h).pixels)
+        << w << "x" << h;
+  }
+}
+
+TEST(ResampleSmoothTest, EachAxisGrowsOrShrinksOnItsOwn) {
+  // Wider and lower: the columns blend as when only the width grows, the rows average as when
+  // only the height shrinks.
+  const Bitmap24 source = MakeTestPicture(9, 12);
+  const Bitmap24 both = ResampleSmooth(source, Whole(20, 5));
+  const Bitmap24 columnsFirst = ResampleSmooth(ResampleSmooth(source, Whole(20, 12)), Whole(20, 5));
+  EXPECT_LT(MeanAbsDiff(both, columnsFirst), 0.6);
+  EXPECT_EQ(ResampleSmooth(source, Whole(9, 5)).pixels, ResampleArea(source, 9, 5).pixels);
+}
+
+TEST(ResampleSmoothTest, APartIsCutFromTheWholeResizedPicture) {
+  const Bitmap24 source = MakeTestPicture(40, 30);
+  for (const ScaledPart& part : {ScaledPart{90, 60, 7, 11, 50, 40}, ScaledPart{25, 18, 3, 0, 20, 18},
+                                 ScaledPart{64, 48, 0, 0, 64, 48}}) {
+    const Bitmap24 whole = ResampleSmooth(source, Whole(part.scaledWidth, part.scaledHeight));
+    const Bitmap24 cut = ResampleSmooth(source, part);
+    ASSERT_EQ(cut.width, part.width);
+    ASSERT_EQ(cut.height, part.height);
+    for (int y = 0; y < part.height; ++y) {
+      const uint8_t* from = whole.Row(part.top + y) + 3 * part.left;
+      ASSERT_TRUE(std::equal(from, from + 3 * part.width, cut.Row(y))) << "row " << y;
+    }
+  }
 }
 
 TEST(ScaledDecodeTest, DecodesAtTheChosenScaleCloseToTheFullPictureResampled) {

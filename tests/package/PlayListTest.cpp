@@ -68,6 +68,63 @@ TEST(PlayListTest, WrittenSettingsReadBackAsWritten) {
   EXPECT_EQ(BuildPlayList(ini, ReadCount(ini)), (std::vector<std::string>{"102041First", "099100"}));
 }
 
+struct ScaleListCase {
+  const char* name;
+  const char* text;
+  std::vector<PictureScale> scales;
+};
+
+constexpr PictureScale BySize = PictureScale::BySize;
+constexpr PictureScale Fit = PictureScale::Fit;
+constexpr PictureScale Fill = PictureScale::Fill;
+
+const ScaleListCase ScaleListCases[] = {
+    {"no scale anywhere keeps the size rule", "[HEADER]\r\nCOUNT=1\r\n[Image0]\r\nSIZE=0\r\n",
+     {BySize, BySize}},
+    {"global default for every picture", "[HEADER]\r\nCOUNT=2\r\n[GLOBALSET]\r\nSCALE=fit\r\n",
+     {Fit, Fit, Fit}},
+    {"a picture's own key wins",
+     "[HEADER]\r\nCOUNT=2\r\n[GLOBALSET]\r\nSCALE=fit\r\n[Image1]\r\nSCALE=fill\r\n",
+     {Fit, Fill, Fit}},
+    {"an unknown own value wins over the global one and means the size rule",
+     "[HEADER]\r\nCOUNT=1\r\n[GLOBALSET]\r\nSCALE=fill\r\n[Image0]\r\nSCALE=stretch\r\n",
+     {BySize, Fill}},
+    {"an empty own value wins too",
+     "[HEADER]\r\nCOUNT=1\r\n[GLOBALSET]\r\nSCALE=fill\r\n[Image1]\r\nSCALE=\r\n",
+     {Fill, BySize}},
+    {"any case, names and values",
+     "[HEADER]\r\nCOUNT=2\r\n[globalset]\r\nscale=FILL\r\n[image0]\r\nScale=Fit\r\n"
+     "[Image1]\r\nSCALE=fIlL\r\n",
+     {Fit, Fill, Fill}},
+    {"unknown values", "[HEADER]\r\nCOUNT=3\r\n[Image0]\r\nSCALE=fits\r\n[Image1]\r\nSCALE=1\r\n"
+     "[Image2]\r\nSCALE=cover\r\n[Image3]\r\nSCALE=fi\r\n",
+     {BySize, BySize, BySize, BySize}},
+    {"blanks and quotes go as for every value",
+     "[HEADER]\r\nCOUNT=1\r\n[Image0]\r\nSCALE=  fit \r\n[Image1]\r\nSCALE=\"fill\"\r\n",
+     {Fit, Fill}},
+    {"negative count gives none", "[HEADER]\r\nCOUNT=-1\r\n[GLOBALSET]\r\nSCALE=fit\r\n", {}},
+};
+
+class ScaleListTest : public testing::TestWithParam<ScaleListCase> {};
+
+TEST_P(ScaleListTest, OneScalePerPlayListEntry) {
+  const ScaleListCase& c = GetParam();
+  IniFile ini(c.text);
+  const int16_t count = ReadCount(ini);
+  EXPECT_EQ(BuildScaleList(ini, count), c.scales);
+  EXPECT_EQ(BuildScaleList(ini, count).size(), BuildPlayList(ini, count).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaleListTest, testing::ValuesIn(ScaleListCases), CaseName());
+
+TEST(ScaleListTest, TheEntriesStayAsTheyAreBesideAScale) {
+  const std::string picture = "[Image0]\r\nLOCAL=1\r\nWAIT=05\r\nSIZE=0\r\nTRANSITION=12\r\nCAPTION=Sea\r\n";
+  IniFile plain(picture);
+  IniFile scaled("[GLOBALSET]\r\nSCALE=fill\r\n" + picture + "SCALE=fit\r\n");
+  EXPECT_EQ(BuildPlayList(scaled, 0), BuildPlayList(plain, 0));
+  EXPECT_EQ(BuildPlayList(scaled, 0), std::vector<std::string>{"105012Sea"});
+}
+
 TEST(PlayListFieldTest, TakesCharactersByPositionLikeCopy) {
   struct Case {
     const char* entry;
