@@ -4,6 +4,7 @@
 // losslessly when its size allows it; anything else is decoded (libjpeg-turbo scaling near the
 // target size), resampled, flattened onto the background and encoded again.
 #include <base/Bitmap24.h>
+#include <package/JpegDecoder.h>
 
 #include <cstdint>
 #include <string>
@@ -33,10 +34,6 @@ struct PreparedPicture {
 // with the picture (the caller adds the file's name).
 PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOptions& options);
 
-struct PictureSize {
-  int width = 0;
-  int height = 0;
-};
 // Thrown by ReadPictureHeader when the bytes given end before the header does.
 struct PictureHeaderIncomplete {};
 
