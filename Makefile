@@ -60,7 +60,7 @@ test: dist
 demo: dist
 	@scripts/demo.sh
 
-bench: native
+bench: dist
 	@scripts/bench.sh
 
 FUZZ_SECONDS ?= 60

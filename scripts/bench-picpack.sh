@@ -23,8 +23,8 @@ for i in $(seq 1 "$count"); do cp "$work/base$((i % 2 + 1)).jpg" "$work/photos/p
 mkdir -p "$work/quarter"
 rm -f "$work"/quarter/*.jpg
 for i in $(seq 1 $((count / 4 > 0 ? count / 4 : 1))); do cp "$work/photos/photo$i.jpg" "$work/quarter/"; done
-# A stand-in engine: picpack only pads and copies it.
-head -c 4096 /dev/zero > "$work/engine.scr"
+# The engine picpack checks and copies in front of the package.
+cp "$root/dist/PicShow.scr" "$work/engine.scr"
 
 measure() {  # prints "seconds peak-KB"
   /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1

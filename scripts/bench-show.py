@@ -48,7 +48,14 @@ def package(session, name, engine, photos, total_bytes, wait="02"):
     ini = os.path.join(session.tmp, name + ".ini")
     with open(ini, "w", newline="") as f:
         f.write(settings_text(count - 1, images=images))
-    return make_saver(session.drive_c("saver", name), pictures, "--settings", ini, engine=engine)
+    path = make_saver(session.drive_c("saver", name), pictures, "--settings", ini)
+    # The reference engine may be a build from before picpack checked an engine's mark: it takes
+    # the current engine's place in front of the same package (both are 526336 bytes).
+    with open(engine, "rb") as f:
+        program = f.read()
+    with open(path, "r+b") as f:
+        f.write(program)
+    return path
 
 
 def rss_kb(pid, field="VmRSS"):

@@ -2,6 +2,7 @@
 #include "PackageCommands.h"
 #include "PicpackTestSupport.h"
 #include "SetupCommand.h"
+#include "TestExecutable.h"
 
 #include <package/ScreensaverPackage.h>
 #include <package/SetupPackage.h>
@@ -142,11 +143,58 @@ TEST_F(PackageCommandsTest, ExtractThenBuildGivesTheSamePackage) {
   }
 }
 
+TEST_F(PackageCommandsTest, OnlyThePicShowEngineIsTakenAsTheEngine) {
+  const std::vector<uint8_t> engineBytes = ReadTestFile(engine);
+  auto withSize = [](std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size, 0);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> program;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"passwd", {'r', 'o', 'o', 't', ':', 'x', ':', '0', '\n'}, "not a 64-bit Windows program"},
+      {"Setup.exe",
+       withSize(MakeTestExecutable({{u"FileDescription", u"PicShow Setup"}, {u"InternalName", u"Setup"}}),
+                SetupPackageOffset),
+       "it is \"PicShow Setup\", not the PicShow engine"},
+      {"other.exe", withSize(MakeTestExecutable({{u"ProductName", u"Other"}}), ScreensaverPackageOffset),
+       "does not name it the PicShow engine"},
+      {"short.scr", withSize(engineBytes, ScreensaverPackageOffset - 512), "exactly 526336 bytes"},
+      {"long.scr", withSize(engineBytes, ScreensaverPackageOffset + 1), "exactly 526336 bytes"},
+  };
+  const std::string pictures = (scratch / "Show").u8string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path program = scratch / c.name;
+    WriteTestFile(program, c.program);
+    std::string err;
+    EXPECT_EQ(RunBuild({"-e", program.u8string(), "-o", (scratch / "x.scr").u8string(), pictures}, &err), 1);
+    EXPECT_NE(err.find(program.u8string() + " cannot be the engine: "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(scratch / "x.scr"));
+
+    // A screensaver file whose engine was swapped is a problem for inspect.
+    if (c.program.size() == ScreensaverPackageOffset) {
+      std::vector<uint8_t> swapped = ReadTestFile(Build("Swapped.scr", ""));
+      std::copy(c.program.begin(), c.program.end(), swapped.begin());
+      WriteTestFile(scratch / "Swapped.scr", swapped);
+      std::string out;
+      EXPECT_EQ(Inspect((scratch / "Swapped.scr").u8string(), out), 1) << out;
+      EXPECT_NE(out.find("engine: \"the program before the package is not the PicShow engine: "),
+                std::string::npos) << out;
+    }
+  }
+}
+
 TEST_F(PackageCommandsTest, RewrapPutsTheSamePackageBehindTheNewEngine) {
   std::string old = Build("Old.scr", "");
-  std::vector<uint8_t> newEngine(5000, 0x55);
-  newEngine[0] = 'M';
-  newEngine[1] = 'Z';
+  // Another build of the engine: a program of the engine's size with its mark.
+  std::vector<uint8_t> newEngine = MakeTestExecutable(
+      {{u"FileDescription", u"PicShow screensaver, a later build"}, {u"InternalName", u"PicShow"}});
+  newEngine.resize(ScreensaverPackageOffset, 0x55);
   WriteTestFile(scratch / "New/PicShow.scr", newEngine);
   std::string rewrapped = (scratch / "Rewrapped.scr").u8string();
   std::ostringstream out, err;
@@ -155,7 +203,6 @@ TEST_F(PackageCommandsTest, RewrapPutsTheSamePackageBehindTheNewEngine) {
   std::vector<uint8_t> before = ReadTestFile(old), after = ReadTestFile(rewrapped);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(std::equal(newEngine.begin(), newEngine.end(), after.begin()));
-  EXPECT_TRUE(std::all_of(after.begin() + 5000, after.begin() + ScreensaverPackageOffset, [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(std::equal(before.begin() + ScreensaverPackageOffset, before.end(), after.begin() + ScreensaverPackageOffset));
 
   // Inside a setup file: the payload's engine is replaced, the rest stays.

@@ -1,5 +1,7 @@
 #include "PicpackTestSupport.h"
 
+#include "TestExecutable.h"
+
 #include "BuildCommand.h"
 #include "PackageCommands.h"
 
@@ -188,9 +190,9 @@ std::vector<uint8_t> SilentPcmWave(size_t samples) {
 }
 
 fs::path WriteTestEngine(const ScratchFolder& folder) {
-  std::vector<uint8_t> engine(4096, 0x90);
-  engine[0] = 'M';
-  engine[1] = 'Z';
+  std::vector<uint8_t> engine = MakeTestExecutable(
+      {{u"FileDescription", u"PicShow screensaver"}, {u"InternalName", u"PicShow"}});
+  engine.resize(ScreensaverPackageOffset, 0);
   fs::path path = folder / "PicShow.scr";
   WriteTestFile(path, engine);
   return path;

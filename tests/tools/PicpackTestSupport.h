@@ -62,7 +62,8 @@ std::vector<uint8_t> RiffWave(const std::vector<std::vector<uint8_t>>& chunks);
 // A playable WAVE file: `samples` samples of silence, 8-bit mono PCM at 8000 Hz.
 std::vector<uint8_t> SilentPcmWave(size_t samples);
 
-// A small stand-in for the engine executable ("MZ" and some bytes); picpack pads it.
+// A stand-in for the engine executable: a small 64-bit Windows program with the engine's version
+// resource, padded to the engine's size.
 fs::path WriteTestEngine(const ScratchFolder& folder);
 
 // The pixel at (x, y) of a decoded picture, as R, G, B.

@@ -6,6 +6,7 @@
 
 #include "CodePage.h"
 #include "CommandLine.h"
+#include "EngineProgram.h"
 #include "FileIo.h"
 #include "Pipeline.h"
 #include "Progress.h"
@@ -438,12 +439,7 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   const fs::path enginePath = EnginePath(options);
   const fs::path output = OutputPath(options);
   std::vector<InputPicture> inputs = CollectInputs(options.inputs, options.sort);
-  std::vector<uint8_t> engine = ReadWholeFile(enginePath);
-  if (engine.size() > ScreensaverPackageOffset) {
-    throw AppError("the engine " + PathToUtf8(enginePath) + " is " + std::to_string(engine.size()) +
-                   " bytes; it must be at most " + std::to_string(ScreensaverPackageOffset) +
-                   " bytes, the offset at which the package starts");
-  }
+  std::vector<uint8_t> engine = ReadEngineProgram(enginePath);
   // The sound is checked before any picture work, so that a wrong file fails at once.
   std::vector<uint8_t> sound;
   if (!options.sound.empty()) sound = SoundForPackage(ReadWholeFile(PathFromUtf8(options.sound)), options.sound);

@@ -5,6 +5,7 @@
 #include "AnsiText.h"
 #include "CodePage.h"
 #include "CommandLine.h"
+#include "EngineProgram.h"
 #include "FileIo.h"
 #include "Sound.h"
 
@@ -138,9 +139,11 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   const std::string& in = report.indent;
   out << in << "Screensaver: " << file.Size() << " bytes; package at " << ScreensaverPackageOffset
       << ", " << (file.Size() - ScreensaverPackageOffset) << " bytes\n";
-  uint8_t magic[2] = {};
-  file.ReadAt(0, magic, 2);
-  if (magic[0] != 'M' || magic[1] != 'Z') report.Problem("engine", "no Windows program at the start of the file");
+  const std::vector<uint8_t> engine = file.ReadBytesAt(0, ScreensaverPackageOffset);
+  const std::string engineProblem = EngineProgramProblem(engine.data(), engine.size());
+  if (!engineProblem.empty()) {
+    report.Problem("engine", "the program before the package is not the PicShow engine: " + engineProblem);
+  }
 
   try {
     out << in << "Preview: " << BmpDescription(ReadPreviewBitmap(file), "preview", report.problems) << "\n";
@@ -472,8 +475,7 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
   if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
     throw AppError(oldPath + " holds no screensaver package behind its engine");
   }
-  std::vector<uint8_t> newEngine =
-      PaddedProgram(DefaultBeside(engine, "PicShow.scr"), ScreensaverPackageOffset, "engine");
+  std::vector<uint8_t> newEngine = ReadEngineProgram(DefaultBeside(engine, "PicShow.scr"));
 
   PendingFile target(PathFromUtf8(newPath));
   FileHandle source = OpenFile(PathFromUtf8(oldPath), "rb");
