@@ -79,6 +79,10 @@ TEST_F(PackageCommandsTest, InspectShowsThePlayListAndRecordsOfAGoodFile) {
                                "header", "bare", "\"#2\"", "No problems"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
   }
+  // picpack's default SCALE=fit, and a show of the SIZE rules alone.
+  EXPECT_NE(out.find("Scale: 2 fit, 0 fill"), std::string::npos) << out;
+  EXPECT_EQ(Inspect(Build("Centred.scr", "", {"--size", "center"}), out), 0) << out;
+  EXPECT_EQ(out.find("Scale:"), std::string::npos) << out;
 }
 
 TEST_F(PackageCommandsTest, InspectNamesWhatTheEngineWouldMeetInBrokenFiles) {

@@ -212,6 +212,13 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   out << in << "Caption: " << text(ReadGlobalCaption(ini)) << "\n";
   const std::vector<std::string> playList = BuildPlayList(ini, count);
   out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
+  const std::vector<PictureScale> scales = BuildScaleList(ini, count);
+  const auto fit = std::count(scales.begin(), scales.end(), PictureScale::Fit);
+  const auto fill = std::count(scales.begin(), scales.end(), PictureScale::Fill);
+  if (fit + fill > 0) {
+    out << in << "Scale: " << fit << " fit, " << fill << " fill (whole on the screen, or covering "
+        << "it), the others by SIZE\n";
+  }
 
   // The records, walked as the slideshow's cursor walks them.
   uint64_t start = 0;
