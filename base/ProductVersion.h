@@ -21,3 +21,5 @@
 // is given for it.
 #define PICSHOW_ENGINE_INTERNAL_NAME "PicShow"
 #define PICSHOW_ENGINE_ORIGINAL_FILENAME "PicShow.scr"
+// The installer's internal name, by which a setup file cut short is still known as one.
+#define PICSHOW_SETUP_INTERNAL_NAME "Setup"

@@ -244,6 +244,20 @@ int RunSetup(const std::string& installer, const std::string& payload, const std
   return code;
 }
 
+TEST_F(PackageCommandsTest, InspectCallsASetupFileCutShortDamaged) {
+  const std::string setup = (scratch / "CutSetup.exe").u8string();
+  std::string err, out;
+  // The installer as built: known by its version resource even when the lengths do not add up.
+  std::vector<uint8_t> installer = MakeTestExecutable({{u"InternalName", u"Setup"}});
+  WriteTestFile(scratch / "Setup.exe", installer);
+  ASSERT_EQ(RunSetup((scratch / "Setup.exe").u8string(), Build("Show.scr", ""), setup, {}, &err), 0) << err;
+  std::vector<uint8_t> bytes = ReadTestFile(setup);
+  bytes.resize(bytes.size() - 1000);  // a download that stopped early
+  WriteTestFile(setup, bytes);
+  EXPECT_EQ(Inspect(setup, out), 1) << out;
+  EXPECT_NE(out.find("damaged or incomplete"), std::string::npos) << out;
+}
+
 TEST_F(PackageCommandsTest, SetupWritesAUtf8TitleWithItsMarkAndKeepsTheNameReadableByTheInstaller) {
   const std::string payload = Build("Show.scr", "");
   std::string ga15;  // 가 fifteen times: 45 bytes in UTF-8

@@ -10,10 +10,12 @@
 #include "Sound.h"
 
 #include <base/AppError.h>
+#include <base/ProductVersion.h>
 #include <engine/SlideshowStep.h>
 #include <package/BmpFile.h>
 #include <package/ByteSource.h>
 #include <package/PictureRecord.h>
+#include <package/PeVersion.h>
 #include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 #include <package/SetupPackage.h>
@@ -67,10 +69,17 @@ enum class FileKind { Screensaver, Setup };
 
 // A setup file is told by its lengths adding up to the file size exactly; anything else that is
 // long enough is taken as a screensaver.
+// A setup file whose lengths add up to its size, or, one cut short or grown, whose program is the
+// installer (its version resource's internal name).
 FileKind KindOf(const ByteSource& file, const std::string& name) {
   if (file.Size() >= uint64_t{SetupPackageOffset} + 314) {
     uint64_t logo = file.ReadU32At(SetupPackageOffset), payload = file.ReadU32At(SetupPackageOffset + 4);
     if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return FileKind::Setup;
+  }
+  if (file.Size() >= SetupPackageOffset) {
+    const std::vector<uint8_t> program = file.ReadBytesAt(0, SetupPackageOffset);
+    const auto version = ReadPeVersionStrings(program.data(), program.size());
+    if (version && version->Value("InternalName") == PICSHOW_SETUP_INTERNAL_NAME) return FileKind::Setup;
   }
   if (file.Size() > ScreensaverPackageOffset) return FileKind::Screensaver;
   throw AppError(name + " is neither a screensaver nor a setup file: it is " +
@@ -302,6 +311,10 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
     out << "Logo: " << BmpDescription(backdrop.logo, "logo", report.problems) << "\n";
   } catch (const AppError& error) {
     report.Problem("title and logo", error.what());
+  }
+  if (SetupFileIsIncomplete(file)) {
+    report.Problem("payload", SetupDamagedError);
+    return;
   }
   SetupPayload payload;
   try {
