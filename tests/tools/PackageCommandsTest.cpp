@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -342,6 +343,71 @@ TEST_F(PackageCommandsTest, FilesThatAreNoPackageAreRefused) {
                               "-e", engine}, text, err), 1);
   EXPECT_FALSE(fs::exists(scratch / "x.scr"));
   EXPECT_EQ(RunInspectCommand({}, text, err), 2);
+}
+
+// The files extract wrote into a folder, by name.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PackageCommandsTest, ExtractWritesOnlyTheJpegRecordsThePlayListReaches) {
+  // Every case ends in 256 KB of zero bytes, which read as records of length 0.
+  const std::vector<uint8_t> zeros(256 * 1024, 0);
+  struct Case {
+    const char* name;
+    const char* count;                // COUNT the file is given
+    std::vector<uint8_t> record;      // a record after the ones picpack wrote, before the zeros
+    std::vector<std::string> listed;  // what extract names as left out
+  };
+  const Case cases[] = {
+      {"Zeros", "COUNT=1", {}, {"the records after the first 2 (COUNT + 1) are never shown"}},
+      {"CountIntoZeros", "COUNT=9", {},
+       {"picture 2: empty, not written", "picture 9: empty, not written", "after the first 10"}},
+      {"NotAJpeg", "COUNT=3", {3, 0, 0, 0, 'a', 'b', 'c'},
+       {"picture 2: not a JPEG, not written", "picture 3: empty, not written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Build(std::string(c.name) + ".scr", "[HEADER]\r\nCOUNT=1\r\n");
+    std::vector<uint8_t> data = ReadTestFile(path);
+    const std::string before = "COUNT=1";
+    auto at = std::search(data.begin() + SettingsAt(data), data.end(), before.begin(), before.end());
+    ASSERT_NE(at, data.end());
+    std::copy(c.count, c.count + before.size(), at);  // the same length: no offset moves
+    data.insert(data.end(), c.record.begin(), c.record.end());
+    data.insert(data.end(), zeros.begin(), zeros.end());
+    WriteTestFile(path, data);
+
+    const fs::path dir = scratch / (std::string(c.name) + "-parts");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunExtractCommand({path, dir.u8string()}, out, err), 0) << err.str();
+    EXPECT_EQ(NamesIn(dir / "pictures"), (std::vector<std::string>{"0001.jpg", "0002.jpg"}));
+    for (const std::string& listed : c.listed) {
+      EXPECT_NE(out.str().find(listed), std::string::npos) << listed << "\n" << out.str();
+    }
+  }
+}
+
+TEST_F(PackageCommandsTest, ASetupPayloadNamedLikeExtractsOwnFilesKeepsItsOwnPlace) {
+  const std::string payload = Build("Show.scr", "");
+  const WrittenShow show = ReadShow(payload);
+  for (const char* name : {"settings.ini", "pictures", "preview.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string setup = (scratch / "ShowSetup.exe").u8string();
+    std::string setupErr;
+    ASSERT_EQ(RunSetup(StandInInstaller(), payload, setup, {"--name", name}, &setupErr), 0) << setupErr;
+    const fs::path dir = scratch / (std::string("parts-") + name);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunExtractCommand({setup, dir.u8string()}, out, err), 0) << err.str();
+    EXPECT_EQ(ReadTestFile(dir / "payload" / name), ReadTestFile(payload));
+    const std::vector<uint8_t> settings = ReadTestFile(dir / "settings.ini");
+    EXPECT_EQ(std::string(settings.begin(), settings.end()), show.settings);
+    EXPECT_EQ(ReadTestFile(dir / "preview.bmp"), show.preview);
+    EXPECT_EQ(NamesIn(dir / "pictures"), (std::vector<std::string>{"0001.jpg", "0002.jpg"}));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -16,6 +17,8 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,31 +44,110 @@ std::string Reason(const fs::path& path) {
   return errno ? std::strerror(errno) : "read error";
 }
 
-std::vector<uint8_t> ReadUpTo(const fs::path& path, uint64_t limit) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) throw AppError("cannot read " + PathToUtf8(path) + ": it is a folder");
-  errno = 0;
-  FileHandle file = OpenFile(path, "rb");
-  if (!file) throw AppError("cannot read " + PathToUtf8(path) + ": " + Reason(path));
-  std::vector<uint8_t> bytes;
-  uint64_t size = fs::file_size(path, error);
-  if (!error) bytes.reserve(static_cast<size_t>(std::min<uint64_t>(size, limit)));
-  uint8_t chunk[1 << 16];
-  while (bytes.size() < limit) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
-    size_t got = std::fread(chunk, 1, want, file.get());
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < want) break;
+[[noreturn]] void FailToRead(const fs::path& path, const std::string& reason) {
+  throw AppError("cannot read " + PathToUtf8(path) + ": " + reason);
+}
+
+// What a file of this type is, for the message that refuses it; empty for a regular file.
+std::string SpecialKind(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::regular: return "";
+    case fs::file_type::directory: return "it is a folder";
+    case fs::file_type::character:
+    case fs::file_type::block: return "it is not a regular file (a device)";
+    case fs::file_type::fifo: return "it is not a regular file (a FIFO)";
+    case fs::file_type::socket: return "it is not a regular file (a socket)";
+    default: return "it is not a regular file";
   }
-  if (std::ferror(file.get())) throw AppError("cannot read " + PathToUtf8(path) + ": " + Reason(path));
+}
+
+#ifndef _WIN32
+fs::file_type TypeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return fs::file_type::regular;
+  if (S_ISDIR(mode)) return fs::file_type::directory;
+  if (S_ISCHR(mode)) return fs::file_type::character;
+  if (S_ISBLK(mode)) return fs::file_type::block;
+  if (S_ISFIFO(mode)) return fs::file_type::fifo;
+  if (S_ISSOCK(mode)) return fs::file_type::socket;
+  return fs::file_type::unknown;
+}
+#endif
+
+std::vector<uint8_t> ReadUpTo(const fs::path& path, uint64_t limit, bool whole) {
+  uint64_t size = 0;
+  FileHandle file = OpenRegularFile(path, size);
+  if (whole && size > MaxWholeFileBytes) {
+    FailToRead(path, "it is " + std::to_string(size) + " bytes, more than a package can hold (" +
+                         std::to_string(MaxWholeFileBytes) + ")");
+  }
+  // The size the handle had when opened bounds the read: a file that grows meanwhile is read
+  // only that far, one that shrinks gives what is there.
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, limit)));
+  errno = 0;
+  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get())) FailToRead(path, Reason(path));
+  bytes.resize(got);
   return bytes;
 }
 
 }  // namespace
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path) { return ReadUpTo(path, UINT64_MAX); }
+FileHandle OpenRegularFile(const fs::path& path, uint64_t& size) {
+  errno = 0;
+#ifdef _WIN32
+  // Named pipes and devices have names of their own (\\.\pipe\..., NUL, CON): the path's
+  // status names them before anything is opened.
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!error && status.type() != fs::file_type::regular) {
+    if (status.type() == fs::file_type::not_found) FailToRead(path, "no such file");
+    FailToRead(path, SpecialKind(status.type()));
+  }
+  FileHandle file = OpenFile(path, "rb");
+  if (!file) FailToRead(path, Reason(path));
+  struct _stati64 info {};
+  if (_fstati64(_fileno(file.get()), &info) != 0) FailToRead(path, Reason(path));
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) FailToRead(path, "it is not a regular file (a device)");
+  size = static_cast<uint64_t>(info.st_size);
+  return file;
+#else
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, perhaps for ever.
+  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    // A socket cannot be opened at all: its type, not "No such device or address", tells why.
+    std::error_code error;
+    const std::string kind = SpecialKind(fs::status(path, error).type());
+    FailToRead(path, !error && !kind.empty() ? kind : Reason(path));
+  }
+  struct stat info {};
+  const std::string problem =
+      fstat(descriptor, &info) != 0 ? Reason(path) : SpecialKind(TypeOfMode(info.st_mode));
+  if (!problem.empty()) {
+    close(descriptor);
+    FailToRead(path, problem);
+  }
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  FileHandle file(fdopen(descriptor, "rb"));
+  if (!file) {
+    close(descriptor);
+    FailToRead(path, Reason(path));
+  }
+  size = static_cast<uint64_t>(info.st_size);
+  return file;
+#endif
+}
 
-std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit) { return ReadUpTo(path, limit); }
+void RefuseSpecialFile(const fs::path& path) {
+  std::error_code error;
+  const fs::file_type type = fs::status(path, error).type();
+  if (error || type == fs::file_type::not_found) return;
+  const std::string kind = SpecialKind(type);
+  if (!kind.empty()) FailToRead(path, kind);
+}
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& path) { return ReadUpTo(path, UINT64_MAX, true); }
+
+std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit) { return ReadUpTo(path, limit, false); }
 
 void WriteBytes(std::FILE* file, const void* data, size_t size, const std::string& what) {
   if (size > 0 && std::fwrite(data, 1, size, file) != size) {

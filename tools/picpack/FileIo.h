@@ -1,6 +1,8 @@
 #pragma once
 // Files as picpack uses them: paths given as UTF-8 text (wide on Windows, through
-// std::filesystem), whole small files read into memory, large files copied in chunks, and output
+// std::filesystem), only regular files read, and those by their size (never "until the end":
+// a device, a FIFO or a socket is refused, so /dev/zero or a pipe cannot make picpack read or
+// wait for ever), whole small files read into memory, large files copied in chunks, and output
 // written to a temporary file beside the target and renamed into place only when complete.
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +25,21 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Opens a file with a C stdio mode ("rb", "wb"); null when it cannot be opened.
 FileHandle OpenFile(const fs::path& path, const char* mode);
 
-// The whole file. Fails with "cannot read <path>: <reason>" (a folder, a missing file, ...).
+// The most bytes ReadWholeFile takes: no part of a package can be larger (its picture stream is
+// read with a signed 32-bit length), so a larger file is refused before any of it is read.
+inline constexpr uint64_t MaxWholeFileBytes = 0x7FFFFFFF;
+
+// Opens a file for reading when it is a regular file, links followed, and gives the size the
+// open handle has. Fails with "cannot read <path>: <reason>": a missing file, a folder, or "it is
+// not a regular file (a device)" for a device, a FIFO or a socket. A FIFO is opened without
+// waiting for a writer.
+FileHandle OpenRegularFile(const fs::path& path, uint64_t& size);
+// Fails as OpenRegularFile does when the path names something other than a regular file (links
+// followed), without opening it; a missing file passes, for the caller's own message.
+void RefuseSpecialFile(const fs::path& path);
+
+// The whole file, up to the size it has when opened. Fails as OpenRegularFile does, and when the
+// file is larger than MaxWholeFileBytes.
 std::vector<uint8_t> ReadWholeFile(const fs::path& path);
 // At most `limit` bytes from the start of the file.
 std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit);

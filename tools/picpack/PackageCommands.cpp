@@ -101,6 +101,13 @@ std::string BmpDescription(const std::vector<uint8_t>& bmp, const std::string& w
   }
 }
 
+// A finished file to read at offsets. Anything but a regular file is refused before it is
+// opened, so a FIFO cannot keep the command waiting nor a device feed it for ever.
+FileByteSource OpenPackageFile(const std::string& path) {
+  RefuseSpecialFile(PathFromUtf8(path));
+  return FileByteSource(FilePath(PathFromUtf8(path)));
+}
+
 // File offset of the first picture record, found the way the slideshow finds it. Fails with
 // "Stream read error" for a negative sound length or a start past the end of the file.
 uint64_t PictureRecordsStart(const ByteSource& file) {
@@ -349,7 +356,7 @@ int Inspect(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   if (path.empty()) throw UsageError("inspect needs a file");
-  FileByteSource file(FilePath(PathFromUtf8(path)));
+  FileByteSource file = OpenPackageFile(path);
   return InspectFile(file, path, codePage, out);
 }
 
@@ -383,33 +390,53 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 std::string Quoted(const fs::path& path) { return "\"" + PathToUtf8(path) + "\""; }
 
 // The screensaver's parts into dir; returns the picpack command that builds the same package.
-std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir) {
+// Only what the slideshow shows is written: the records its play list reaches (COUNT + 1, as it
+// counts them), and of those only the ones that hold a JPEG. Each record left out for what it
+// holds is named in `problems`.
+std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
+                               std::vector<std::string>& problems) {
   fs::create_directories(dir / "pictures");
   WriteFile(dir / "preview.bmp", ReadPreviewBitmap(file));
   std::string settings = ReadSettingsText(file);
   WriteFile(dir / "settings.ini", std::vector<uint8_t>(settings.begin(), settings.end()));
   std::vector<uint8_t> sound = ReadSound(file);
   if (!sound.empty()) WriteFile(dir / "sound.wav", sound);
+  const int16_t count = ReadCount(IniFile(settings));
+  const size_t shown = count < 0 ? 1 : size_t(count) + 1;
   // Record by record, so that only one picture is in memory at a time.
   uint64_t offset = PictureRecordsStart(file);
-  size_t headers = 0, bares = 0, number = 0;
+  size_t headers = 0, bares = 0, written = 0, index = 0;
   bool alternating = true;
-  while (offset < file.Size()) {
+  for (; index < shown && offset < file.Size(); ++index) {
     uint32_t length = file.ReadU32At(offset);
     std::vector<uint8_t> body = file.ReadBytesAt(offset + 4, length);
+    offset += 4 + uint64_t{length};
     bool header = HasJfifRecordHeader(body.data(), body.size());
-    if (header != (number % 2 == 0)) alternating = false;
-    (header ? headers : bares)++;
     size_t skip = header ? PictureRecordHeaderSize : 0;
     if (header) {
       uint64_t jpegLength = LoadU32(body.data() + 8);
       body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), skip + jpegLength)));
     }
+    body.erase(body.begin(), body.begin() + static_cast<long>(std::min(skip, body.size())));
+    const std::string where = "picture " + std::to_string(index);
+    if (body.empty()) {
+      problems.push_back(where + ": empty, not written");
+      continue;
+    }
+    if (body.size() < 2 || body[0] != 0xFF || body[1] != 0xD8) {
+      problems.push_back(where + ": not a JPEG, not written");
+      continue;
+    }
+    if (header != (written % 2 == 0)) alternating = false;
+    (header ? headers : bares)++;
+    ++written;
     char name[32];
-    std::snprintf(name, sizeof name, "%04zu.jpg", ++number);
-    WriteFile(dir / "pictures" / name,
-              std::vector<uint8_t>(body.begin() + static_cast<long>(std::min(skip, body.size())), body.end()));
-    offset += 4 + uint64_t{length};
+    std::snprintf(name, sizeof name, "%04zu.jpg", index + 1);
+    WriteFile(dir / "pictures" / name, body);
+  }
+  if (offset < file.Size()) {
+    problems.push_back("the records after the first " + std::to_string(index) +
+                       " (COUNT + 1) are never shown, not written");
   }
   std::string command = "picpack --settings " + Quoted(dir / "settings.ini") + " --preview " +
                         Quoted(dir / "preview.bmp");
@@ -425,9 +452,10 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir) {
 
 int Extract(const std::vector<std::string>& args, std::ostream& out) {
   if (args.size() != 2) throw UsageError("extract takes a file and a folder");
-  FileByteSource file(FilePath(PathFromUtf8(args[0])));
+  FileByteSource file = OpenPackageFile(args[0]);
   const fs::path dir = PathFromUtf8(args[1]);
   std::string command;
+  std::vector<std::string> problems;
   if (KindOf(file, args[0]) == FileKind::Setup) {
     fs::create_directories(dir);
     SetupBackdrop backdrop = ReadSetupBackdrop(file);
@@ -436,12 +464,19 @@ int Extract(const std::vector<std::string>& args, std::ostream& out) {
     SetupPayload payload = LocateSetupPayload(file);
     std::string name = IsPlainFileName(payload.fileName) ? payload.fileName : "payload.scr";
     PartByteSource saver(file, payload.payloadOffset, payload.payloadLength);
-    WriteFile(dir / PathFromUtf8(name), saver.ReadBytesAt(0, saver.Size()));
-    command = ExtractScreensaver(saver, dir);
+    // In a folder of its own, so that no name the package gives it (settings.ini, pictures, ...)
+    // meets a file extract writes itself.
+    fs::create_directories(dir / "payload");
+    WriteFile(dir / "payload" / PathFromUtf8(name), saver.ReadBytesAt(0, saver.Size()));
+    command = ExtractScreensaver(saver, dir, problems);
   } else {
-    command = ExtractScreensaver(file, dir);
+    command = ExtractScreensaver(file, dir, problems);
   }
   out << "Extracted into " << args[1] << ". The same package again:\n  " << command << "\n";
+  if (!problems.empty()) {
+    out << "Left out (" << problems.size() << "):\n";
+    for (const std::string& problem : problems) out << "  " << problem << "\n";
+  }
   return 0;
 }
 
@@ -474,7 +509,7 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
     else throw UsageError("rewrap takes OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]");
   }
   if (oldPath.empty() || newPath.empty()) throw UsageError("rewrap needs OLD and -o NEW");
-  FileByteSource file(FilePath(PathFromUtf8(oldPath)));
+  FileByteSource file = OpenPackageFile(oldPath);
   const FileKind kind = KindOf(file, oldPath);
   uint64_t saverAt = 0;
   std::vector<uint8_t> installer;
@@ -498,8 +533,8 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<uint8_t> newEngine = ReadEngineProgram(DefaultBeside(engine, "PicShow.scr"));
 
   PendingFile target(PathFromUtf8(newPath));
-  FileHandle source = OpenFile(PathFromUtf8(oldPath), "rb");
-  if (!source) throw AppError("cannot read " + oldPath);
+  uint64_t sourceSize = 0;
+  FileHandle source = OpenRegularFile(PathFromUtf8(oldPath), sourceSize);
   auto copy = [&](uint64_t from, uint64_t count) {
     if (std::fseek(source.get(), 0, SEEK_SET) != 0) throw AppError("cannot read " + oldPath);
     // Large offsets: skip forward in chunks with reads, which works for any file size.

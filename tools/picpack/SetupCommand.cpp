@@ -136,6 +136,7 @@ std::vector<uint8_t> LogoFromPayload(const std::string& payloadPath) {
 }
 
 void CheckPayload(const std::string& path) {
+  RefuseSpecialFile(PathFromUtf8(path));
   std::error_code error;
   const uintmax_t size = fs::file_size(PathFromUtf8(path), error);
   if (error) throw AppError("cannot read " + path + ": " + error.message());
@@ -154,9 +155,8 @@ void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& con
   }
   setup.resize(SetupPackageOffset, 0);
   const fs::path payloadPath = PathFromUtf8(options.payload);
-  const uintmax_t payloadSize = fs::file_size(payloadPath);
-  FileHandle payload = OpenFile(payloadPath, "rb");
-  if (!payload) throw AppError("cannot read " + options.payload);
+  uint64_t payloadSize = 0;
+  FileHandle payload = OpenRegularFile(payloadPath, payloadSize);
 
   // Written beside the output under another name and renamed at the end, so an interrupted run
   // never leaves a half-written setup file under the final name.
