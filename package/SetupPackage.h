@@ -84,7 +84,8 @@ SetupPayload LocateSetupPayload(const ByteSource& source);
 // True when `name` (UTF-8) is a plain file name that stays in the directory it is joined to: not
 // empty; no path separator, drive or stream colon, wildcard, quote, angle bracket, pipe or control
 // character; not "." or ".."; no trailing dot or space; and not a reserved device name (CON, PRN,
-// AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$), with or without an extension.
+// AUX, NUL, COM0-9, LPT0-9, COM and LPT with a superscript 1 to 3, CONIN$, CONOUT$), with or
+// without an extension.
 bool IsPlainFileName(std::string_view name);
 
 // The installed file's path: the directory, one backslash, the name. The backslash is inserted

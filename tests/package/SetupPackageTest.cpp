@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupDamageTest, testing::ValuesIn(DamageCases),
 TEST(PlainFileNameTest, AcceptsPlainNames) {
   const char* names[] = {"HOLIDAY.SCR", "Demo.SCR", "a", "my show.scr", "CONSOLE.SCR",
                          "COM10.SCR",   "LPT.SCR",  "NULL.scr", "x..scr", ".hidden.scr",
-                         "휴가 사진.scr", "con-fetti.scr"};
+                         "휴가 사진.scr", "con-fetti.scr", "COM\xC2\xB9\xC2\xB9.scr", "LPT\xC2\xBC.scr"};
   for (const char* name : names) EXPECT_TRUE(IsPlainFileName(name)) << name;
 }
 
@@ -263,6 +263,8 @@ TEST(PlainFileNameTest, RefusesNamesThatLeaveTheDirectoryOrNameADevice) {
       "COM1",      "com9.scr",   "LPT1.SCR",  "lpt0",       "CON .scr",  "CONIN$",
       "conout$.x", "a*b.scr",    "a?.scr",    "a\"b.scr",   "a<b.scr",   "a>b.scr",
       "a|b.scr",   "tab\t.scr",  "\\\\server\\share\\x.scr",
+      // COM and LPT with a superscript digit (UTF-8 of U+00B9, U+00B2, U+00B3).
+      "COM\xC2\xB9.scr", "com\xC2\xB2", "LPT\xC2\xB3.SCR", "lpt\xC2\xB9 .scr",
   };
   for (const char* name : names) EXPECT_FALSE(IsPlainFileName(name)) << name;
   EXPECT_FALSE(IsPlainFileName(std::string(256, 'a')));
