@@ -268,9 +268,13 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     int width = 0, height = 0;
     std::string failure;
     try {
-      Bitmap24 bitmap = ReadPictureRecord(body.data(), body.size());
-      width = bitmap.width;
-      height = bitmap.height;
+      // The size comes from the headers; the decode that tells whether the engine can read the
+      // picture runs at the decoder's smallest scale (1/8), which meets the same errors in the
+      // compressed data at a small part of the memory and time of the full size.
+      const PictureSize size = PictureRecordSize(body.data(), body.size());
+      ReadPictureRecord(body.data(), body.size(), 1, 1);
+      width = size.width;
+      height = size.height;
       pixels = std::to_string(width) + " x " + std::to_string(height);
     } catch (const AppError& error) {
       failure = error.what();
