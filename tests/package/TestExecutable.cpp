@@ -94,7 +94,9 @@ Buffer MakeTestExecutable(const VersionTexts& texts) {
   directory(LanguageDir, 0x409, DataEntry - Rsrc);
   StoreU32(b, DataEntry, RsrcRva + (Version - Rsrc));
   StoreU32(b, DataEntry + 4, static_cast<uint32_t>(version.size()));
-  b.insert(b.end(), version.begin(), version.end());
+  // Grown and then filled (an insert at the end makes GCC 12 warn of a copy out of bounds).
+  b.resize(Version + version.size());
+  std::copy(version.begin(), version.end(), b.begin() + Version);
   return b;
 }
 
