@@ -81,7 +81,7 @@ InstallFile::InstallFile(std::wstring target) : target_(std::move(target)) {
     FailCreate(target_, GetLastError());
   }
   temporary_ = name.data();
-  file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+  file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file_ == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -89,6 +89,16 @@ InstallFile::InstallFile(std::wstring target) : target_(std::move(target)) {
     temporary_.clear();
     FailCreate(target_, error);
   }
+  // Marked for deletion while it is written: should the installer be ended in the middle of the
+  // copy (killed, the session ended), the system deletes the file when its handle closes, and no
+  // part-written copy stays in the Windows directory. Commit takes the mark off.
+  MarkForDeletion(true);
+}
+
+bool InstallFile::MarkForDeletion(bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(file_, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
 InstallFile::~InstallFile() { Discard(); }
@@ -117,6 +127,7 @@ void InstallFile::CopyFrom(const InstallSource& source) {
 
 void InstallFile::Commit() {
   if (!FlushFileBuffers(file_)) throw AppError("Stream write error");
+  if (!MarkForDeletion(false)) FailCreate(target_, GetLastError());
   CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
   if (!MoveFileExW(temporary_.c_str(), target_.c_str(),

@@ -52,6 +52,8 @@ class InstallFile {
 
  private:
   void Discard();
+  // Sets or clears the temporary file's delete-on-close mark; false when the system refuses.
+  bool MarkForDeletion(bool remove);
 
   std::wstring target_;
   std::wstring temporary_;

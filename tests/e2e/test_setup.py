@@ -212,6 +212,36 @@ class SetupTest(SessionTestCase):
                 self.assertEqual(self.s.wait_exit(proc, 30), 0)
                 self.assertIsNone(self.installed())
 
+    def test_a_setup_killed_while_copying_leaves_no_part_written_file(self):
+        # A payload large enough that the copy is still going when the installer is killed: the
+        # screensaver followed by zero bytes (the installer copies a payload without reading it).
+        small = self.make_setup("--name", "HOLIDAY.SCR")
+        with open(small, "rb") as f:
+            data = f.read()
+        n, name_at = payload_location(small)
+        extra = 600 * 1024 * 1024
+        big = self.s.drive_c("Downloads", "BigSetup.exe")
+        with open(big, "wb") as f:
+            f.write(data[:SETUP_OFFSET + 4])
+            f.write(struct.pack("<I", n + extra))
+            f.write(data[SETUP_OFFSET + 8:])
+            f.truncate(len(data) + extra)
+        old = b"MZ the old screensaver, kept byte for byte"
+        target = os.path.join(self.windows, "HOLIDAY.SCR")
+        with open(target, "wb") as f:
+            f.write(old)
+        proc, dialog = self.run_to_dialog(big)
+        self.s.key(dialog, "Return")
+        copying = lambda: [f for f in self.windows_dir_temp_files()
+                           if os.path.getsize(os.path.join(self.windows, f)) > 0]
+        self.assertTrue(wait_until(copying, 30, 0.01), "the copy did not start")
+        proc.kill()
+        proc.wait()
+        self.assertTrue(wait_until(lambda: not self.windows_dir_temp_files(), 15),
+                        self.windows_dir_temp_files())
+        self.assertEqual(self.installed(), old)
+        os.remove(big)
+
     def test_read_only_target_is_kept_and_a_second_start_installs(self):
         setup = self.make_setup("--name", "HOLIDAY.SCR")
         old = b"MZ the old screensaver, kept byte for byte"
