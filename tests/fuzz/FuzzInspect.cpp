@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NullBuffer buffer;
   std::ostream out(&buffer);
   try {
-    InspectFile(file, "input", codePage, out);
+    InspectFile(file, "input", codePage, out, (data[0] & 8) != 0);
   } catch (const AppError&) {
   }
   return 0;

@@ -245,6 +245,28 @@ int RunSetup(const std::string& installer, const std::string& payload, const std
   return code;
 }
 
+TEST_F(PackageCommandsTest, InspectDecodesPicturesOnlyWhenAsked) {
+  // Picture 0's quantization tables turned into comments: its headers read, its pixels do not.
+  std::vector<uint8_t> data = ReadTestFile(Build("NoTables.scr", ""));
+  const size_t record = RecordsAt(data);
+  const uint8_t marker[] = {0xFF, 0xDB};
+  const auto tables = std::search(data.begin() + static_cast<long>(record), data.end(),
+                                  std::begin(marker), std::end(marker));
+  ASSERT_NE(tables, data.end());
+  for (auto at = tables; at < data.begin() + static_cast<long>(record + 4 + U32At(data, record)); ++at) {
+    if (at[0] == 0xFF && at[1] == 0xDB) at[1] = 0xFE;
+  }
+  const std::string path = (scratch / "NoTables.scr").u8string();
+  WriteTestFile(path, data);
+  std::string out;
+  EXPECT_EQ(Inspect(path, out), 0) << out;
+  EXPECT_NE(out.find("64 x 48"), std::string::npos) << out;
+  std::ostringstream decoded, err;
+  EXPECT_EQ(RunInspectCommand({"--decode", path}, decoded, err), 1) << decoded.str();
+  EXPECT_NE(decoded.str().find("picture 0: \"unrecognized JPEG stream\""), std::string::npos)
+      << decoded.str();
+}
+
 TEST_F(PackageCommandsTest, InspectCallsASetupFileCutShortDamaged) {
   const std::string setup = (scratch / "CutSetup.exe").u8string();
   std::string err, out;

@@ -28,13 +28,16 @@
 
 namespace {
 
-const char Usage[] = R"(usage: picpack inspect [--codepage N] FILE
+const char Usage[] = R"(usage: picpack inspect [--codepage N] [--decode] FILE
        picpack extract FILE DIR
        picpack rewrap OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]
 
 inspect   shows what the engine (or the installer) reads from a screensaver or setup file: the
           settings text, the play list (COUNT, each picture's WAIT, SIZE, TRANSITION and
-          caption), every record's form, byte size and pixel size, the preview's size, the
+          caption), every record's form, byte size and pixel size (from the JPEG's headers,
+          with the engine's checks of them; --decode also decodes every picture the show
+          reaches, as the engine would, to find damage in the compressed data), the preview's
+          size, the
           sound's size and format, and every problem the engine would meet, with the message it
           would show, or a sound the system's player cannot play. Exit code 1 when there is one.
           Texts are shown in the code page the file names (the settings' CODEPAGE, a setup
@@ -122,6 +125,7 @@ uint64_t PictureRecordsStart(const ByteSource& file) {
 struct Inspection {
   std::ostream& out;
   int codePage;  // of texts whose file names none (--codepage)
+  bool decode;   // decode every picture the show reaches (--decode), not only its headers
   std::string indent;
   std::vector<std::string> problems;
 
@@ -268,11 +272,10 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     int width = 0, height = 0;
     std::string failure;
     try {
-      // The size comes from the headers; the decode that tells whether the engine can read the
-      // picture runs at the decoder's smallest scale (1/8), which meets the same errors in the
-      // compressed data at a small part of the memory and time of the full size.
+      // The size comes from the headers, checked as the engine checks them; the pixels, which a
+      // hostile file can make costly, only with --decode, under the engine's own decode budget.
       const PictureSize size = PictureRecordSize(body.data(), body.size());
-      ReadPictureRecord(body.data(), body.size(), 1, 1);
+      if (report.decode && index < shown) ReadPictureRecord(body.data(), body.size());
       width = size.width;
       height = size.height;
       pixels = std::to_string(width) + " x " + std::to_string(height);
@@ -349,25 +352,29 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
 
 int Inspect(const std::vector<std::string>& args, std::ostream& out) {
   int codePage = 1252;
+  bool decode = false;
   std::string path;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--codepage" && i + 1 < args.size()) {
       codePage = OptionNumber(args[++i], 1, 65535, "--codepage");
+    } else if (args[i] == "--decode") {
+      decode = true;
     } else if (path.empty() && (args[i].empty() || args[i][0] != '-')) {
       path = args[i];
     } else {
-      throw UsageError("inspect takes one file (and --codepage N)");
+      throw UsageError("inspect takes one file (and --codepage N, --decode)");
     }
   }
   if (path.empty()) throw UsageError("inspect needs a file");
   FileByteSource file = OpenPackageFile(path);
-  return InspectFile(file, path, codePage, out);
+  return InspectFile(file, path, codePage, out, decode);
 }
 
 }  // namespace
 
-int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out) {
-  Inspection report{out, codePage, "", {}};
+int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out,
+                bool decode) {
+  Inspection report{out, codePage, decode, "", {}};
   out << name << "\n";
   if (KindOf(file, name) == FileKind::Setup) {
     InspectSetup(file, report);
