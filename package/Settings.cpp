@@ -170,6 +170,16 @@ IniFile::IniFile(OwnedText, std::string text) : text_(std::move(text)) {
   Index();
 }
 
+namespace {
+
+// A line that can give a key its value: a name, then '='.
+bool HasKeyAndValue(std::string_view line) {
+  const size_t equals = line.find('=');
+  return equals != std::string_view::npos && !Trim(line.substr(0, equals)).empty();
+}
+
+}  // namespace
+
 void IniFile::Index() {
   // First the number of header lines and of key lines with a value, so each table is made once
   // at its final size.
@@ -178,7 +188,7 @@ void IniFile::Index() {
   ForEachLine(text_, [&](std::string_view line) {
     if (SectionName(line)) {
       ++headers;
-    } else if (line.find('=') != std::string_view::npos) {
+    } else if (HasKeyAndValue(line)) {
       ++values;
     }
   });
@@ -228,6 +238,8 @@ void IniFile::IndexKeys(uint32_t section) {
     if (line.empty()) continue;
     const size_t equals = line.find('=');
     const std::string_view key = Trim(line.substr(0, equals));
+    // A line with no name before its '=' names no key any read asks for: it takes no room.
+    if (key.empty()) continue;
     bool found = false;
     const size_t slot = EntrySlot(section, key, &found);
     if (equals == std::string_view::npos) {

@@ -44,7 +44,7 @@ std::string_view HeaderName(std::string_view line) {
 }
 
 // The profile rules by plain scanning, with no index: the first section of the name, the first
-// key line of the name in it.
+// key line of the name in it (a line without a name before its '=' is no key line).
 std::string ScanRead(const std::vector<std::string_view>& lines, std::string_view section,
                      std::string_view key, std::string_view defaultValue) {
   section = Trim(section);
@@ -53,6 +53,8 @@ std::string ScanRead(const std::vector<std::string_view>& lines, std::string_vie
   while (i < lines.size() && !(IsHeader(lines[i]) && SameText(HeaderName(lines[i]), section))) ++i;
   std::string_view value;
   bool found = false;
+  // A line with no name before its '=' names no key: the empty name is never found.
+  if (key.empty()) i = lines.size();
   for (++i; i < lines.size() && !IsHeader(lines[i]); ++i) {
     const size_t equals = lines[i].find('=');
     if (!SameText(Trim(lines[i].substr(0, equals)), key)) continue;

@@ -1,9 +1,9 @@
 // Reading hostile settings texts the way the engine does (from a file): a 10 MB text with HEADER
 // COUNT=32767 and tens of thousands of sections, indexed and turned into the play list, and 10 MB
 // texts of the shortest lines that ask for index entries (short distinct keys, one-letter lines,
-// short and repeated section headers). Prints the CPU time and the reader's peak heap use (every
-// allocation made while reading, the text read from the file included) against the goals: under
-// 1 s, under 3 times the text size.
+// lines of only '=', short and repeated section headers). Prints the CPU time and the reader's
+// peak heap use (every allocation made while reading, the text read from the file included)
+// against the goals: under 1 s, under 3 times the text size.
 // Usage: settings_bench [megabytes] [count]   (default 10 and 32767)
 #include <package/Settings.h>
 
@@ -72,6 +72,13 @@ std::string OneLetterLinesText(size_t bytes) {
   return text;
 }
 
+// Lines that are only '=': no name, so no key any read asks for.
+std::string EqualsOnlyLinesText(size_t bytes) {
+  std::string text = "[HEADER]\nCOUNT=0\n[Image0]\n";
+  while (text.size() < bytes) text += "=\n";
+  return text;
+}
+
 // Sections of distinct three-letter names, each with one-letter keys and empty values.
 std::string ShortSectionsText(size_t bytes) {
   std::string text = "[HEADER]\nCOUNT=0\n";
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
   Measure("play list, sections", PlayListText(bytes, count));
   Measure("short distinct keys", ShortKeysText(bytes));
   Measure("one-letter lines", OneLetterLinesText(bytes));
+  Measure("lines of only '='", EqualsOnlyLinesText(bytes));
   Measure("short sections", ShortSectionsText(bytes));
   Measure("one repeated section header", RepeatedSectionsText(bytes));
   return 0;

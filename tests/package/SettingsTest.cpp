@@ -55,6 +55,8 @@ const IniCase IniCases[] = {
     {"trailing spaces of the default removed", "", "G", "CAPTION", "abc  ", "abc"},
     {"quotes of the default removed", "", "G", "CAPTION", "'abc'", "abc"},
     {"lookup names are trimmed", "[HEADER]\r\nCOUNT=5\r\n", " HEADER ", " COUNT ", "0", "5"},
+    {"lines without a name around a key", "[HEADER]\r\n=\r\n = 3\r\nCOUNT=5\r\n==\r\n", "HEADER", "COUNT", "0", "5"},
+    {"a line without a name is no key", "[HEADER]\r\n=3\r\n", "HEADER", "", "none", "none"},
 };
 
 class IniReadTest : public testing::TestWithParam<IniCase> {};
