@@ -125,3 +125,79 @@ TEST(PictureTest, DamagedAndUnknownFilesFailWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+void PutBig16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v >> 8);
+  b[at + 1] = static_cast<uint8_t>(v);
+}
+void PutBig32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  PutBig16(b, at, v >> 16);
+  PutBig16(b, at + 2, v & 0xFFFF);
+}
+void PutLittle32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The first bytes of pictures of width x height in four formats: all picpack needs to judge them.
+std::vector<std::pair<const char*, std::vector<uint8_t>>> Headers(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                              0, 0, 0, 0, 0, 0, 0, 0, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+  PutBig32(png, 16, width);
+  PutBig32(png, 20, height);
+  std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0};
+  gif[6] = static_cast<uint8_t>(width);
+  gif[7] = static_cast<uint8_t>(width >> 8);
+  gif[8] = static_cast<uint8_t>(height);
+  gif[9] = static_cast<uint8_t>(height >> 8);
+  std::vector<uint8_t> bmp(54, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutLittle32(bmp, 10, 54);
+  PutLittle32(bmp, 14, 40);
+  PutLittle32(bmp, 18, width);
+  PutLittle32(bmp, 22, height);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  // A real JPEG whose frame header says the size.
+  std::vector<uint8_t> jpeg = EncodeTestJpeg(MakePixels(16, 16, Quarters));
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      PutBig16(jpeg, i + 5, height);
+      PutBig16(jpeg, i + 7, width);
+      break;
+    }
+  }
+  return {{"PNG", png}, {"GIF", gif}, {"BMP", bmp}, {"JPEG", jpeg}};
+}
+
+}  // namespace
+
+TEST(PictureTest, PicturesOverThePixelLimitAreRefusedFromTheirHeaderFittedOrNot) {
+  ConvertOptions fitted;  // with a fit box, which would bring the picture down to 3840 x 2160
+  fitted.fitWidth = 3840;
+  fitted.fitHeight = 2160;
+  ConvertOptions raised = fitted;
+  raised.maxPixels = 500'000'000;
+  for (const auto& [kind, header] : Headers(15000, 15000)) {
+    SCOPED_TRACE(kind);
+    for (const ConvertOptions& options : {ConvertOptions(), fitted}) {
+      try {
+        ReadPictureHeader(header, true, options);
+        ADD_FAILURE() << "225 megapixels accepted";
+      } catch (const AppError& error) {
+        EXPECT_NE(std::string(error.what()).find("15000 x 15000 pixels, more than the 100 megapixels"),
+                  std::string::npos) << error.what();
+      }
+    }
+    PictureSize size = ReadPictureHeader(header, true, raised);
+    EXPECT_EQ(size.width, 15000);
+    EXPECT_EQ(size.height, 15000);
+  }
+  // Just under the limit is read.
+  for (const auto& [kind, header] : Headers(10000, 10000)) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(ReadPictureHeader(header, true, fitted).width, 10000);
+  }
+}

@@ -48,6 +48,9 @@ when a folder is dropped onto picpack) leaves out pictures that cannot be read, 
       --fit WxH|none       shrink larger pictures to fit in W x H pixels (default
                            3840x2160; never enlarged); none keeps every picture's own size
       --quality N          JPEG quality of pictures encoded again, 1 to 100 (default 90)
+      --max-pixels N       the most megapixels a picture may have to be read, fitted or not
+                           (default 100; decoding costs memory in proportion); larger ones are
+                           refused from their header, before anything is decoded
       --skip-bad           leave out pictures that cannot be read, with a warning (default:
                            stop with an error naming the file)
   -j, --jobs N             pictures prepared at once (default: one per processor)
@@ -397,6 +400,8 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
       } catch (const AppError& error) {
         throw UsageError(error.what() + std::string(", or none"));
       }
+    } else if (arg == "--max-pixels") {
+      options.convert.maxPixels = static_cast<uint64_t>(OptionNumber(value(), 1, 2000, "--max-pixels")) * 1000000;
     } else if (arg == "--quality") {
       options.convert.quality = OptionNumber(value(), 1, 100, "--quality");
     } else if (arg == "--skip-bad") {

@@ -116,6 +116,15 @@ void CheckPixelCount(int width, int height) {
   }
 }
 
+// The picture's own size against the most pixels picpack reads, before anything is decoded.
+void CheckReadablePixels(int width, int height, const ConvertOptions& options) {
+  if (uint64_t(width) * uint64_t(height) > options.maxPixels) {
+    throw AppError("it is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels, more than the " + std::to_string(options.maxPixels / 1000000) +
+                   " megapixels picpack reads (--max-pixels raises the limit)");
+  }
+}
+
 // Width and height in the stored orientation that the fit box asks for.
 void TargetSize(int width, int height, int orientation, const ConvertOptions& options,
                 int& targetWidth, int& targetHeight) {
@@ -202,6 +211,7 @@ PreparedPicture PrepareJpeg(const std::vector<uint8_t>& file, const ConvertOptio
                           &colorspace) != 0) {
     throw AppError("it is not a JPEG picpack can read (" + TjMessage(handle.get()) + ")");
   }
+  CheckReadablePixels(width, height, options);
   int orientation = ReadExif(file.data(), file.size()).orientation;
   int targetWidth = 0, targetHeight = 0;
   TargetSize(width, height, orientation, options, targetWidth, targetHeight);
@@ -248,10 +258,7 @@ PreparedPicture PrepareOther(const std::vector<uint8_t>& file, const ConvertOpti
   int targetWidth = 0, targetHeight = 0;
   TargetSize(width, height, 1, options, targetWidth, targetHeight);
   CheckPixelCount(targetWidth, targetHeight);
-  if (uint64_t(width) * uint64_t(height) > 4 * MaxJpegPixels) {
-    throw AppError("it is " + std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels, too large to read");
-  }
+  CheckReadablePixels(width, height, options);
   std::unique_ptr<stbi_uc, StbiFree> pixels(
       stbi_load_from_memory(file.data(), size, &width, &height, &channels, 0));
   if (!pixels) throw AppError(std::string("it is a damaged picture (") + stbi_failure_reason() + ")");
@@ -305,6 +312,7 @@ PictureSize ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
     }
   }
   if (size.width <= 0 || size.height <= 0) throw AppError("it has no pixels");
+  CheckReadablePixels(size.width, size.height, options);
   // The size it would be stored at, whichever way it is turned, must be one the engine shows.
   int targetWidth = 0, targetHeight = 0;
   TargetSize(size.width, size.height, 1, options, targetWidth, targetHeight);

@@ -14,6 +14,9 @@ struct ConvertOptions {
   int fitWidth = 0;   // 0: no fit box, pictures keep their size
   int fitHeight = 0;
   int quality = 90;   // JPEG quality of pictures that are encoded again
+  // The most pixels a picture may have to be read at all, fitted or not: decoding one costs
+  // memory in proportion (--max-pixels).
+  uint64_t maxPixels = MaxJpegPixels;
   uint8_t background[3] = {0, 0, 0};  // R, G, B under transparent pixels
 };
 
