@@ -191,7 +191,7 @@ TEST(PictureTest, PicturesOverThePixelLimitAreRefusedFromTheirHeaderFittedOrNot)
                   std::string::npos) << error.what();
       }
     }
-    PictureSize size = ReadPictureHeader(header, true, raised);
+    PictureHeader size = ReadPictureHeader(header, true, raised);
     EXPECT_EQ(size.width, 15000);
     EXPECT_EQ(size.height, 15000);
   }

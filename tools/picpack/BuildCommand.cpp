@@ -278,15 +278,15 @@ void SetPictureSize(const std::string& value, SettingsTextOptions& text) {
 // What is wrong with a picture's file, found from its header alone; empty when nothing is. Most
 // headers lie in the first kilobytes; a JPEG with large metadata before its frame header is read
 // further.
-std::string HeaderProblem(const InputPicture& input, const ConvertOptions& convert) {
+std::string HeaderProblem(InputPicture& input, const ConvertOptions& convert) {
   constexpr size_t HeaderBytes = 256 * 1024;
   const std::string name = PathToUtf8(input.path);
   try {
     std::vector<uint8_t> start = ReadFileStart(input.path, HeaderBytes);
     try {
-      ReadPictureHeader(start, start.size() < HeaderBytes, convert);
+      input.decodeBytes = ReadPictureHeader(start, start.size() < HeaderBytes, convert).decodeBytes;
     } catch (const PictureHeaderIncomplete&) {
-      ReadPictureHeader(ReadWholeFile(input.path), true, convert);
+      input.decodeBytes = ReadPictureHeader(ReadWholeFile(input.path), true, convert).decodeBytes;
     }
     return "";
   } catch (const std::exception& error) {
@@ -467,6 +467,9 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   std::vector<uint8_t> firstJpeg;
   {
     unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    // Pictures are made at once only while what they cost, with the file each is read from,
+    // stays within the memory budget: a quarter of the machine's memory, at most 2 GB.
+    const uint64_t budget = std::min<uint64_t>(PhysicalMemoryBytes() / 4, uint64_t{2} << 30);
     OrderedPipeline<Prepared> pipeline(inputs.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
       Prepared result;
       try {
@@ -476,7 +479,11 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
         if (result.error.empty()) result.error = "it cannot be read";
       }
       return result;
-    });
+    }, [&](size_t i) {
+      std::error_code error;
+      const uint64_t file = fs::file_size(inputs[i].path, error);
+      return inputs[i].decodeBytes + (error ? 0 : file);
+    }, budget);
     Progress progress(log, !options.quiet && Progress::ErrorIsTerminal(), inputs.size());
     std::vector<RecordForm> forms = {RecordForm::Header};
     if (options.form == "bare") forms = {RecordForm::Bare};

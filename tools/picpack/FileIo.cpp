@@ -319,6 +319,18 @@ void PendingFile::Commit() {
   committed_ = true;
 }
 
+uint64_t PhysicalMemoryBytes() {
+#ifdef _WIN32
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (GlobalMemoryStatusEx(&status) && status.ullTotalPhys > 0) return status.ullTotalPhys;
+#else
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && pageSize > 0) return uint64_t(pages) * uint64_t(pageSize);
+#endif
+  return uint64_t{4} << 30;
+}
+
 fs::path ProgramFolder() {
 #ifdef _WIN32
   std::wstring buffer(32768, L'\0');

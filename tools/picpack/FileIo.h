@@ -76,5 +76,8 @@ class PendingFile {
   bool committed_ = false;
 };
 
+// The machine's physical memory in bytes; 4 GB when the system does not say.
+uint64_t PhysicalMemoryBytes();
+
 // The folder of the running program, for the engine (PicShow.scr) and Setup.exe beside it.
 fs::path ProgramFolder();

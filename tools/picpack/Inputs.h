@@ -4,6 +4,7 @@
 // name order; a file is taken as it is, whatever its name.
 #include "FileIo.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ struct InputPicture {
   fs::path path;
   std::string dateTaken;  // EXIF "YYYY:MM:DD HH:MM:SS", filled by ReadDates
   std::string day;        // "YYYY-MM-DD": the date taken, else the file's date (ReadDates)
+  uint64_t decodeBytes = 0;  // the memory that making it takes, from its header
 };
 
 // Natural order: runs of digits compare by their value ("IMG_2" before "IMG_10"), other

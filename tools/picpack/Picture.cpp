@@ -4,6 +4,7 @@
 
 #include <base/AppError.h>
 #include <package/JpegDecoder.h>
+#include <package/PictureScaling.h>
 
 #include <algorithm>
 #include <cmath>
@@ -291,33 +292,50 @@ void FitInside(int width, int height, int boxWidth, int boxHeight, int& fitWidth
   fitHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, boxHeight);
 }
 
-PictureSize ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
-                              const ConvertOptions& options) {
+PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
+                                const ConvertOptions& options) {
   if (start.empty()) throw AppError("it is empty");
-  PictureSize size;
-  if (IsJpeg(start)) {
+  PictureHeader header;
+  const bool jpeg = IsJpeg(start);
+  int channels = 3;
+  bool sixteenBits = false;
+  if (jpeg) {
     TjHandle handle(tjInitDecompress());
     int subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), start.data(), start.size(), &size.width, &size.height,
+    if (tjDecompressHeader3(handle.get(), start.data(), start.size(), &header.width, &header.height,
                             &subsampling, &colorspace) != 0) {
       if (!complete) throw PictureHeaderIncomplete();
       throw AppError("it is not a JPEG picpack can read (" + TjMessage(handle.get()) + ")");
     }
   } else {
     const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
-    int channels = 0;
-    if (!stbi_info_from_memory(start.data(), bytes, &size.width, &size.height, &channels)) {
+    if (!stbi_info_from_memory(start.data(), bytes, &header.width, &header.height, &channels)) {
       if (!complete) throw PictureHeaderIncomplete();
       throw AppError("it is not a picture picpack can read (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)");
     }
+    sixteenBits = stbi_is_16_bit_from_memory(start.data(), bytes) != 0;
   }
-  if (size.width <= 0 || size.height <= 0) throw AppError("it has no pixels");
-  CheckReadablePixels(size.width, size.height, options);
+  if (header.width <= 0 || header.height <= 0) throw AppError("it has no pixels");
+  CheckReadablePixels(header.width, header.height, options);
   // The size it would be stored at, whichever way it is turned, must be one the engine shows.
   int targetWidth = 0, targetHeight = 0;
-  TargetSize(size.width, size.height, 1, options, targetWidth, targetHeight);
+  TargetSize(header.width, header.height, 1, options, targetWidth, targetHeight);
   CheckPixelCount(targetWidth, targetHeight);
-  return size;
+
+  // The memory that making it takes at most: the decoded picture (a JPEG at the DCT scale that
+  // still covers the target; anything else whole, as the decoder's raw rows, its 8-bit pixels
+  // and their RGB copy), then the resampled and the turned picture at the target size.
+  const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
+  const uint64_t target = uint64_t(targetWidth) * uint64_t(targetHeight);
+  if (jpeg) {
+    const int eighths = ChooseDctScale(header.width, header.height, targetWidth, targetHeight);
+    header.decodeBytes = uint64_t(DctScaledSize(header.width, eighths)) *
+                         uint64_t(DctScaledSize(header.height, eighths)) * 3;
+  } else {
+    header.decodeBytes = pixels * (uint64_t(channels) * (sixteenBits ? 2 : 1) + channels + 3);
+  }
+  header.decodeBytes += target * 6;
+  return header;
 }
 
 PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOptions& options) {

@@ -40,13 +40,20 @@ PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOp
 // Thrown by ReadPictureHeader when the bytes given end before the header does.
 struct PictureHeaderIncomplete {};
 
+struct PictureHeader {
+  int width = 0;
+  int height = 0;
+  uint64_t decodeBytes = 0;  // the most memory that making the picture takes
+};
+
 // What a picture file's first bytes say: its pixel size, checked cheaply without decoding (its
-// kind is one picpack reads, it has pixels, and at the size it would be stored it is not more
-// than the engine shows). `start` is the file's beginning; `complete` says it is the whole file.
-// Fails with AppError saying what is wrong, or with PictureHeaderIncomplete when the header
-// reaches past an incomplete start.
-PictureSize ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
-                              const ConvertOptions& options);
+// kind is one picpack reads, it has pixels, no more than options.maxPixels, and at the size it
+// would be stored it is not more than the engine shows), and what decoding it will cost.
+// `start` is the file's beginning; `complete` says it is the whole file. Fails with AppError
+// saying what is wrong, or with PictureHeaderIncomplete when the header reaches past an
+// incomplete start.
+PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
+                                const ConvertOptions& options);
 
 // The largest size of the same aspect ratio that fits in the box, never larger than the picture
 // itself and at least 1 x 1.
