@@ -10,11 +10,15 @@
 #    plain loop issuing the same number of rectangles;
 #  - bench-picpack.sh: picpack fitting 40 photos of 24 megapixels against ImageMagick's convert,
 #    and picpack's peak memory;
+#  - hostile (only when asked): picpack's peak memory over hostile and ordinary pictures, and
+#    inspect's time on 200 records that declare huge pictures (scripts/bench-hostile.sh; give a
+#    picpack built earlier to run it beside ours);
 #  - show (only when asked, it takes several minutes): the running show under Wine, a reference
 #    engine against dist/PicShow.scr: memory and start-up for a 20 MB and a 1 GB package, the
 #    window's thread at the ticks, and the work per stretched picture (scripts/bench-show.py).
 # Usage: scripts/bench.sh [package|decode|settings|effects|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
+#        scripts/bench.sh hostile [REFERENCE_PICPACK]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
@@ -22,6 +26,11 @@ which=${1:-all}
 if [ "$which" = show ]; then
   shift
   exec python3 "$root/scripts/bench-show.py" "$@"
+fi
+if [ "$which" = hostile ]; then
+  shift
+  cmake --build "$root/build/native" -j2 --target picpack >/dev/null
+  exec "$root/scripts/bench-hostile.sh" "$@"
 fi
 cmake --build "$root/build/native" -j2 --target package_bench decode_bench settings_bench effects_bench >/dev/null
 if [ "$which" = all ] || [ "$which" = package ]; then
