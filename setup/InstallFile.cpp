@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/AppError.h"
+#include "setup/TemporaryName.h"
 #include "ui/WinText.h"
 
 namespace {
@@ -47,6 +48,24 @@ std::wstring FetchDirectory(Fetch fetch) {
 
 constexpr size_t kCopyChunk = 1 << 20;
 
+// Deletes the installer's temporary files that an earlier run left in directory (killed, or the
+// machine lost its power before the system could delete them). Only names of the installer's
+// own pattern are touched, only plain files, and a file another installer is writing right now
+// is open without delete sharing, so it stays.
+void RemoveLeftTemporaryFiles(const std::wstring& directory) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW((directory + L"\\" + kSetupTemporaryPattern).c_str(),
+                                   FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((found.dwFileAttributes & notPlain) == 0 && IsSetupTemporaryName(found.cFileName)) {
+      DeleteFileW((directory + L"\\" + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 void InstallSource::Open() { source_ = std::make_unique<FileByteSource>(ProgramPath()); }
@@ -74,18 +93,18 @@ InstallFile::InstallFile(std::wstring target) : target_(std::move(target)) {
     if (attributes & FILE_ATTRIBUTE_READONLY) FailCreate(target_, ERROR_ACCESS_DENIED);
   }
   const std::wstring directory = target_.substr(0, target_.find_last_of(L'\\'));
-  std::vector<wchar_t> name(MAX_PATH + 1, L'\0');
-  // Creates an empty file of a new name in the target's own directory, so the final move stays
-  // on one volume.
-  if (directory.size() + 14 >= name.size() || !GetTempFileNameW(directory.c_str(), L"scr", 0, name.data())) {
-    FailCreate(target_, GetLastError());
+  RemoveLeftTemporaryFiles(directory);
+  // A new file of the installer's own name pattern in the target's directory, so the final move
+  // stays on one volume and a file left by a killed run is known at the next install.
+  uint32_t number = GetTickCount() ^ (GetCurrentProcessId() << 16);
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt, ++number) {
+    temporary_ = directory + L"\\" + SetupTemporaryName(number);
+    file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = file_ == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   }
-  temporary_ = name.data();
-  file_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file_ == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary_.c_str());
     temporary_.clear();
     FailCreate(target_, error);
   }

@@ -242,6 +242,32 @@ class SetupTest(SessionTestCase):
         self.assertEqual(self.installed(), old)
         os.remove(big)
 
+    def test_an_install_removes_what_a_killed_run_left_and_nothing_else(self):
+        # Files a killed installer left (its own name pattern), beside files of other programs
+        # and of near names, which must all stay.
+        left = ["~PicShowSetup0000BEEF.tmp", "~PicShowSetupDEADBEEF.tmp"]
+        foreign = ["scr1A2B.tmp", "~PicShowSetup.tmp", "~PicShowSetup0000beef.tmp",
+                   "~PicShowSetup0000BEEF.tmp.txt", "other.tmp"]
+        for name in left + foreign:
+            with open(os.path.join(self.windows, name), "wb") as f:
+                f.write(b"part of something")
+        try:
+            proc, dialog = self.run_to_dialog(self.make_setup("--name", "HOLIDAY.SCR"))
+            self.s.key(dialog, "Return")
+            box = self.message_box()
+            self.assertIsNotNone(box)
+            self.assertEqual(self.box_text(), "Install complete")
+            self.s.key(box, "Return")
+            self.assertEqual(self.s.wait_exit(proc, 30), 0)
+            self.assertEqual(self.installed(), self.payload_bytes())
+            present = set(os.listdir(self.windows))
+            self.assertEqual([n for n in left if n in present], [])
+            self.assertEqual([n for n in foreign if n not in present], [])
+        finally:
+            for name in left + foreign:
+                if os.path.exists(os.path.join(self.windows, name)):
+                    os.remove(os.path.join(self.windows, name))
+
     def test_read_only_target_is_kept_and_a_second_start_installs(self):
         setup = self.make_setup("--name", "HOLIDAY.SCR")
         old = b"MZ the old screensaver, kept byte for byte"
