@@ -10,6 +10,7 @@
 #include "FileIo.h"
 #include "Inputs.h"
 #include "Picture.h"
+#include "ShowWriter.h"
 
 #include <package/PackageWriter.h>
 
@@ -168,11 +169,6 @@ ConvertOptions ShowConvertOptions(const ShowSettings& show);
 
 // --- Saving.
 
-// Thrown by saves when `cancel` was set: nothing was written, the old file is as it was.
-struct SaveCancelled : std::runtime_error {
-  SaveCancelled() : std::runtime_error("the save was cancelled; nothing was written") {}
-};
-
 struct SaveControl {
   // Called on the saving thread after each picture (done of total), and once at the end.
   std::function<void(size_t done, size_t total)> progress;
@@ -213,16 +209,7 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
 // its pictures as references to their records, their captions and settings, the show's settings
 // with texts decoded from the file's code page, its music and preview as references. What the
 // engine would refuse opens as far as it can be read, with inspect's findings in openProblems.
-// Reads headers, never pixels. Fails with AppError only for a file that is neither kind.
-ShowDocument OpenShow(const fs::path& file);
-
-// --- Captions.
-
-// A character of a text that a code page cannot hold.
-struct UnwritableCharacter {
-  size_t offset = 0;   // byte offset in the UTF-8 text
-  size_t length = 0;   // its UTF-8 bytes
-  std::string text;    // the character itself (UTF-8)
-};
-// The characters of the UTF-8 text that `codePage` cannot hold, in order (none for UTF-8).
-std::vector<UnwritableCharacter> UnwritableCharacters(std::string_view utf8, int codePage);
+// Reads headers, never pixels. Texts of a file that names no code page are read in
+// `ansiCodePage` (the system's ANSI code page, which the engine reads them in). Fails with
+// AppError only for a file that is neither kind, or that cannot be read at all.
+ShowDocument OpenShow(const fs::path& file, int ansiCodePage = 1252);
