@@ -263,27 +263,6 @@ int BoxWidthOf(Placement placement) {
   return placement == Placement::Stretched ? kStretchedBoxWidth : kCentredBoxWidth;
 }
 
-std::string ColorText(uint8_t red, uint8_t green, uint8_t blue) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$00%02X%02X%02X", blue, green, red);
-  return text;
-}
-
-bool ColorRgb(const std::string& text, uint8_t rgb[3]) {
-  rgb[0] = rgb[1] = rgb[2] = 0;
-  ColorValue color = 0;
-  try {
-    color = ParseColor(text);
-  } catch (const AppError&) {
-    return false;
-  }
-  if (color & 0xFF000000u) return false;
-  rgb[0] = static_cast<uint8_t>(color);
-  rgb[1] = static_cast<uint8_t>(color >> 8);
-  rgb[2] = static_cast<uint8_t>(color >> 16);
-  return true;
-}
-
 std::vector<size_t> InsertPictures(ShowDocument& doc, size_t index, const std::vector<std::string>& paths) {
   const std::vector<InputPicture> inputs = CollectInputs(paths, SortOrder::None);
   index = std::min(index, doc.pictures.size());

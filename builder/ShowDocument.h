@@ -112,12 +112,6 @@ struct ShowDocument {
   std::vector<std::string> openProblems;
 };
 
-// A colour as GLOBALSET BACKGROUNDCOLOR takes it ("$00BBGGRR"), and the R, G, B of such a value
-// (a colour name such as clNavy included). False for a system colour or clNone, whose look
-// depends on the machine, and for text that is no colour; rgb is then black.
-std::string ColorText(uint8_t red, uint8_t green, uint8_t blue);
-bool ColorRgb(const std::string& text, uint8_t rgb[3]);
-
 // --- The storyboard's commands. Indices are positions in doc.pictures; a set of indices may be
 // given in any order and with repeats. Each command that moves pictures returns the indices they
 // have afterwards, in ascending order (the selection to show).
