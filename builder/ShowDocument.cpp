@@ -58,10 +58,6 @@ std::vector<uint8_t> JpegOfRecord(std::vector<uint8_t> body) {
   return body;
 }
 
-bool IsJpegStart(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
-}
-
 // Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
 bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert) {
   return convert.fitWidth > 0 && convert.fitHeight > 0 &&
@@ -384,8 +380,8 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {
 
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height) {
   const std::vector<uint8_t> bytes = ReadPictureBytes(picture);
-  if (IsJpegStart(bytes)) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
-  // Other kinds are made as a save makes them, at the thumbnail's size.
+  if (picture.record) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
+  // A picture file is made as a save makes it (upright, any kind), at the thumbnail's size.
   ConvertOptions small;
   small.fitWidth = width;
   small.fitHeight = height;
@@ -495,10 +491,12 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
   setup.setup = PathToUtf8(setupProgram);
   setup.payload = PathToUtf8(payload);
   setup.output = PathToUtf8(output);
-  fs::path installed = output.stem();
-  installed += ".scr";
-  setup.name = doc.show.setupFileName.empty() ? PathToUtf8(installed) : doc.show.setupFileName;
-  setup.title = doc.show.setupTitle.empty() ? PathToUtf8(PathFromUtf8(setup.name).stem()) : doc.show.setupTitle;
+  setup.name = doc.show.setupFileName;
+  if (setup.name.empty()) {
+    setup.name = PathToUtf8(output.stem()) + ".scr";
+    if (doc.show.codePage == Utf8CodePage && !IsAsciiText(setup.name)) setup.name = "Screensaver.scr";
+  }
+  setup.title = doc.show.setupTitle.empty() ? PathToUtf8(output.stem()) : doc.show.setupTitle;
   setup.hasTitle = true;
   if (!doc.show.setupLogo.Empty()) setup.logoBitmap = ReadFilePart(doc.show.setupLogo);
   setup.codePage = doc.show.codePage;

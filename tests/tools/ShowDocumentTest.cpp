@@ -219,6 +219,48 @@ TEST_F(ShowFileTest, OpeningAndSavingAShowWritesItsPackageAgainByteForByte) {
   EXPECT_EQ(ReadTestFile(scratch / "Again.exe"), ReadTestFile(scratch / "TripSetup.exe"));
 }
 
+TEST_F(ShowFileTest, ASetupFileCarriesTheShowUnderItsOwnName) {
+  std::vector<uint8_t> installer(1000, 0x11);
+  installer[0] = 'M';
+  installer[1] = 'Z';
+  WriteTestFile(scratch / "Setup.exe", installer);
+  ShowDocument doc;
+  InsertPictures(doc, 0, {Path("Trip")});
+  SaveScreensaver(doc, scratch / "Trip.scr", engine);
+  // 서울 (Seoul): the title shows it in UTF-8; the installer reads the name in its ANSI code page,
+  // so the name is an ASCII one.
+  const struct {
+    const char* file;
+    const char* title;
+    const char* name;
+  } cases[] = {{"Trip.exe", "Trip", "Trip.scr"},
+               {"\xEC\x84\x9C\xEC\x9A\xB8.exe", "\xEF\xBB\xBF\xEC\x84\x9C\xEC\x9A\xB8", "Screensaver.scr"}};
+  for (const auto& c : cases) {
+    SaveSetupFile(doc, scratch / c.file, engine, scratch / "Setup.exe");
+    const MemoryByteSource setup(ReadTestFile(scratch / c.file));
+    EXPECT_EQ(ReadSetupBackdrop(setup).title, c.title);
+    const SetupPayload payload = LocateSetupPayload(setup);
+    EXPECT_EQ(payload.fileName, c.name);
+    EXPECT_EQ(setup.ReadBytesAt(payload.payloadOffset, payload.payloadLength), ReadTestFile(scratch / "Trip.scr"));
+  }
+}
+
+TEST_F(ShowFileTest, ThumbnailsShowPicturesTheWayTheShowWill) {
+  // Stored on its side with EXIF orientation 6: the thumbnail is upright, as the saved show is.
+  const RgbPixels upright = MakePixels(64, 48, Quarters);
+  WriteTestFile(scratch / "turned.jpg", EncodeTestJpeg(StoredForOrientation(upright, 6), 6));
+  ShowDocument doc;
+  InsertPictures(doc, 0, {Path("turned.jpg"), Path("Trip/sub/a.png")});
+  const Bitmap24 thumbnail = MakeThumbnail(doc.pictures[0], 32, 32);
+  ASSERT_EQ(thumbnail.width, 32);
+  // 32 x 24 in the middle: black bars above and below, red top left, white bottom right.
+  EXPECT_TRUE(Near(PixelAt(thumbnail, 16, 1), Rgb{0, 0, 0}, 8));
+  EXPECT_TRUE(Near(PixelAt(thumbnail, 8, 10), Rgb{255, 0, 0}, 40));
+  EXPECT_TRUE(Near(PixelAt(thumbnail, 24, 22), Rgb{255, 255, 255}, 40));
+  // A PNG of grey 200 at alpha 200, flattened onto the black background: 200 x 200 / 255.
+  EXPECT_TRUE(Near(PixelAt(MakeThumbnail(doc.pictures[1], 8, 8), 4, 4), Rgb{157, 157, 157}, 8));
+}
+
 TEST_F(ShowFileTest, EachPicturesSettingsAreWrittenAsTheEnginePlaysThem) {
   ShowDocument doc;
   InsertPictures(doc, 0, {Path("Trip/IMG_2.jpg"), Path("Trip/IMG_10.jpg"), Path("Trip/IMG_2.jpg"), Path("Trip/IMG_10.jpg")});
