@@ -191,6 +191,9 @@ std::string ShowLimitProblem(const ShowDocument& doc);
 // Pictures with a problem (found now, or set before) are left out. Fails with AppError (the
 // message says what; for a show over the package's limits, by how much) or SaveCancelled; the
 // output is then as it was.
+// The output may be the file the show's records come from: they are read before it is
+// replaced. Record references into a replaced file no longer hold afterwards; open the saved
+// file again (OpenShow) to go on with it.
 SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
                            const SaveControl& control = SaveControl());
 

@@ -311,6 +311,19 @@ TEST_F(ShowFileTest, OpenedPicturesLargerThanTheFitBoxShrinkAndTheOthersAreCopie
   EXPECT_EQ(after.jpegs[1], before.jpegs[1]);
 }
 
+TEST_F(ShowFileTest, AShowSavedOverTheFileItWasOpenedFromKeepsItsPictures) {
+  Build({Path("Trip")}, "Trip.scr");
+  const WrittenShow before = ReadShow(scratch / "Trip.scr");
+  ShowDocument doc = OpenShow(scratch / "Trip.scr");
+  doc.pictures[1].caption = "changed";
+  MovePictures(doc, {2}, 0);
+  SaveScreensaver(doc, scratch / "Trip.scr", engine);
+  const WrittenShow after = ReadShow(scratch / "Trip.scr");
+  EXPECT_EQ(after.jpegs, (std::vector<std::vector<uint8_t>>{before.jpegs[2], before.jpegs[0], before.jpegs[1]}));
+  EXPECT_EQ(IniFile(after.settings).ReadString("Image2", "CAPTION", ""), "changed");
+  EXPECT_EQ(OpenShow(scratch / "Trip.scr").pictures[2].caption, "changed");
+}
+
 TEST_F(ShowFileTest, ACancelledSaveLeavesTheOldFileAndNoOther) {
   WriteTestFile(scratch / "Show.scr", {'o', 'l', 'd'});
   ShowDocument doc;
