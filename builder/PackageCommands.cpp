@@ -54,6 +54,33 @@ uint64_t PictureRecordsStart(const ByteSource& file) {
   return start;
 }
 
+std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body) {
+  if (!HasJfifRecordHeader(body.data(), body.size())) return body;
+  if (body.size() < PictureRecordHeaderSize) return {};
+  const uint64_t jpegLength = LoadU32(body.data() + 8);
+  body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + jpegLength)));
+  body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
+  return body;
+}
+
+PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
+                              const std::vector<uint8_t>& head) {
+  if (head.size() >= length) return PictureRecordSize(head.data(), head.size());
+  try {
+    if (!HasJfifRecordHeader(head.data(), head.size())) return ReadJpegSize(head.data(), head.size());
+    // The header form's JPEG length is checked against the whole body, as the engine checks it.
+    const uint64_t jpegLength = LoadU32(head.data() + 8);
+    if (jpegLength <= length - PictureRecordHeaderSize) {
+      return ReadJpegSize(head.data() + PictureRecordHeaderSize,
+                          static_cast<size_t>(std::min<uint64_t>(jpegLength, head.size() - PictureRecordHeaderSize)));
+    }
+  } catch (const AppError&) {
+    // The headers reach past the first bytes, or are broken: the whole body says which.
+  }
+  const std::vector<uint8_t> body = source.ReadBytesAt(offset, length);
+  return PictureRecordSize(body.data(), body.size());
+}
+
 namespace {
 
 // Byte and pixel size of a bitmap, checked as the engine and the installer check it before
@@ -217,7 +244,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
       report.Problem(where, StreamReadError);
       break;
     }
-    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, length);
+    const bool decode = report.decode && index < shown;
+    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, decode ? length : std::min<uint64_t>(length, RecordHeadBytes));
     const bool header = HasJfifRecordHeader(body.data(), body.size());
     std::string pixels = "-";
     int width = 0, height = 0;
@@ -225,8 +253,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     try {
       // The size comes from the headers, checked as the engine checks them; the pixels, which a
       // hostile file can make costly, only with --decode, under the engine's own decode budget.
-      const PictureSize size = PictureRecordSize(body.data(), body.size());
-      if (report.decode && index < shown) ReadPictureRecord(body.data(), body.size());
+      const PictureSize size = RecordPictureSize(file, start + offset + 4, length, body);
+      if (decode) ReadPictureRecord(body.data(), body.size());
       width = size.width;
       height = size.height;
       pixels = std::to_string(width) + " x " + std::to_string(height);
@@ -359,13 +387,8 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
     uint32_t length = file.ReadU32At(offset);
     std::vector<uint8_t> body = file.ReadBytesAt(offset + 4, length);
     offset += 4 + uint64_t{length};
-    bool header = HasJfifRecordHeader(body.data(), body.size());
-    size_t skip = header ? PictureRecordHeaderSize : 0;
-    if (header) {
-      uint64_t jpegLength = LoadU32(body.data() + 8);
-      body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), skip + jpegLength)));
-    }
-    body.erase(body.begin(), body.begin() + static_cast<long>(std::min(skip, body.size())));
+    const bool header = HasJfifRecordHeader(body.data(), body.size());
+    body = RecordJpeg(std::move(body));
     const std::string where = "picture " + std::to_string(index);
     if (body.empty()) {
       problems.push_back(where + ": empty, not written");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <package/ByteSource.h>
+#include <package/JpegDecoder.h>
 
 // A part of another source, seen as a whole source: the screensaver inside a setup file.
 class PartByteSource final : public ByteSource {
@@ -65,6 +66,20 @@ bool RewrapFile(const RewrapOptions& options);
 // by their headers; with `decode`, every picture the show reaches is also decoded as the engine
 // would. Returns 0 when there are no problems, 1 when there are; fails (AppError) only for a file
 // too short to be either kind.
+// The JPEG inside a record body: behind the header form's 12 bytes, as long as its J says within
+// the body (nothing of a header cut short), or the whole bare body.
+std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body);
+
+// The first bytes of a record body read for its headers: the JFIF header and the JPEG's headers
+// lie within them in all but pictures with very large metadata.
+inline constexpr uint64_t RecordHeadBytes = 256 * 1024;
+
+// The pixel size of the record body of `length` bytes at `offset` in the source, from `head`, its
+// first bytes (RecordHeadBytes or more); the whole body is read only when the headers reach
+// further or are broken. Fails exactly as PictureRecordSize on the whole body does.
+PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
+                              const std::vector<uint8_t>& head);
+
 // The problems of the report, one line each ("where: \"what\""), the report itself written to
 // `out` without its closing summary. Fails as InspectFile does.
 std::vector<std::string> InspectFindings(const ByteSource& file, const std::string& name, int codePage,

@@ -48,16 +48,6 @@ std::vector<uint8_t> ReadFilePart(const FilePart& part) {
   return file.ReadBytesAt(part.offset, part.length);
 }
 
-// The JPEG inside a record body (see ShowWriter's records).
-std::vector<uint8_t> JpegOfRecord(std::vector<uint8_t> body) {
-  if (HasJfifRecordHeader(body.data(), body.size()) && body.size() >= PictureRecordHeaderSize) {
-    const uint64_t length = LoadU32(body.data() + 8);
-    body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + length)));
-    body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
-  }
-  return body;
-}
-
 // Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
 bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert) {
   return convert.fitWidth > 0 && convert.fitHeight > 0 &&
@@ -219,20 +209,12 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
       if (const auto value = TryStrToInt(transition)) picture.effect = EffectOfTransitionValue(*value);
     }
     picture.placement = PlacementOf(PlayListField(entry, 4, 1), index < scales.size() ? scales[index] : PictureScale::BySize);
-    // Headers only: the first part of the body holds them; the rest is read only if they reach
-    // further.
-    constexpr uint64_t HeaderBytes = 256 * 1024;
+    // Headers only, never pixels.
     try {
-      std::vector<uint8_t> body = file.ReadBytesAt(picture.source.offset - base, std::min<uint64_t>(length, HeaderBytes));
-      picture.form = HasJfifRecordHeader(body.data(), body.size()) ? RecordForm::Header : RecordForm::Bare;
-      PictureSize size;
-      try {
-        size = PictureRecordSize(body.data(), body.size());
-      } catch (const AppError&) {
-        if (length <= HeaderBytes) throw;
-        body = file.ReadBytesAt(picture.source.offset - base, length);
-        size = PictureRecordSize(body.data(), body.size());
-      }
+      const std::vector<uint8_t> head =
+          file.ReadBytesAt(picture.source.offset - base, std::min<uint64_t>(length, RecordHeadBytes));
+      picture.form = HasJfifRecordHeader(head.data(), head.size()) ? RecordForm::Header : RecordForm::Bare;
+      const PictureSize size = RecordPictureSize(file, picture.source.offset - base, length, head);
       picture.width = size.width;
       picture.height = size.height;
     } catch (const AppError& error) {
@@ -341,8 +323,8 @@ void SortPictures(ShowDocument& doc, SortOrder order) {
         std::vector<uint8_t> start;
         if (picture.record) {
           FilePart head = picture.source;
-          head.length = std::min<uint64_t>(head.length, HeaderBytes);
-          start = JpegOfRecord(ReadFilePart(head));
+          head.length = std::min<uint64_t>(head.length, RecordHeadBytes);
+          start = RecordJpeg(ReadFilePart(head));
         } else {
           start = ReadFileStart(picture.source.file, HeaderBytes);
         }
@@ -366,7 +348,7 @@ void ChangePictures(ShowDocument& doc, const std::vector<size_t>& indices,
 
 std::vector<uint8_t> ReadPictureBytes(const ShowPicture& picture) {
   std::vector<uint8_t> bytes = ReadFilePart(picture.source);
-  return picture.record ? JpegOfRecord(std::move(bytes)) : bytes;
+  return picture.record ? RecordJpeg(std::move(bytes)) : bytes;
 }
 
 std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {

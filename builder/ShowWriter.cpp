@@ -2,6 +2,7 @@
 #include "ShowWriter.h"
 
 #include "CodePage.h"
+#include "PackageCommands.h"
 #include "Pipeline.h"
 
 #include <base/AppError.h>
@@ -21,15 +22,6 @@ struct Prepared {
   std::string error;          // empty on success
 };
 
-// The JPEG inside a record body: behind the header form's 12 bytes (as long as its J says, within
-// the body), or the whole bare body.
-std::vector<uint8_t> RecordJpeg(const std::vector<uint8_t>& body) {
-  if (!HasJfifRecordHeader(body.data(), body.size()) || body.size() < PictureRecordHeaderSize) return body;
-  const uint64_t length = LoadU32(body.data() + 8);
-  const size_t end = static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + length));
-  return std::vector<uint8_t>(body.begin() + PictureRecordHeaderSize, body.begin() + static_cast<long>(end));
-}
-
 Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert) {
   Prepared result;
   try {
@@ -40,7 +32,7 @@ Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert) 
       FileByteSource file{FilePath(source.path.native())};
       std::vector<uint8_t> body = file.ReadBytesAt(source.offset, source.length);
       if (source.shrink) {
-        result.picture = PreparePicture(RecordJpeg(body), convert);
+        result.picture = PreparePicture(RecordJpeg(std::move(body)), convert);
       } else {
         result.picture.jpeg = RecordJpeg(body);
         result.body = std::move(body);
