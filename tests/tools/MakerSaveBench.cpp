@@ -1,6 +1,7 @@
 // PicShow Maker's save against picpack's build in one run: the same folder of pictures, the same
 // options (fit 3840x2160, quality 90), written turn about, each several times; the best time of
-// each, their ratio, and whether the two files are the same bytes (they must be).
+// each, their ratio, and whether the two files are the same bytes (they must be); then the time
+// the Maker takes to open the written show again (headers only).
 // Usage: maker_save_bench ENGINE FOLDER OUTPUT-FOLDER [REPETITIONS]
 #include "BuildCommand.h"
 #include "ShowDocument.h"
@@ -51,10 +52,16 @@ int main(int argc, char** argv) {
       SaveScreensaver(doc, out / "maker.scr", PathFromUtf8(engine));
     }));
   }
+  double open = 1e30;
+  size_t opened = 0;
+  for (int i = 0; i < repetitions; ++i) {
+    open = std::min(open, Seconds([&] { opened = OpenShow(out / "maker.scr").pictures.size(); }));
+  }
   const bool same = Bytes(out / "picpack.scr") == Bytes(out / "maker.scr");
   std::printf("%-36s %8.2f s\n", "picpack build (best)", picpack);
   std::printf("%-36s %8.2f s\n", "Maker save (best)", maker);
   std::printf("%-36s %8.2f (goal: at most 1.10)\n", "Maker time / picpack time", maker / picpack);
   std::printf("%-36s %8s\n", "same bytes", same ? "yes" : "NO");
+  std::printf("%-36s %8.3f s (%zu pictures)\n", "Maker open of that show (best)", open, opened);
   return same ? 0 : 1;
 }
