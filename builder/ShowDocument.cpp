@@ -48,6 +48,19 @@ std::vector<uint8_t> ReadFilePart(const FilePart& part) {
   return file.ReadBytesAt(part.offset, part.length);
 }
 
+// The largest preview an opened file's is kept up to: far above any real one (a 4K bitmap is
+// 25 MB), so that a hostile length is not read.
+constexpr uint32_t MaxBitmapBytes = 64 << 20;
+
+bool IsBitmap(const std::vector<uint8_t>& bytes) {
+  try {
+    CheckBmpFile(bytes.data(), bytes.size());
+    return true;
+  } catch (const AppError&) {
+    return false;
+  }
+}
+
 // Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
 bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert) {
   return convert.fitWidth > 0 && convert.fitHeight > 0 &&
@@ -148,7 +161,11 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   std::string settings;
   try {
     const uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-    show.preview = PartOf(path, fileSize, base + ScreensaverPackageOffset + 4, l1);
+    // Kept when the engine can show it; otherwise the show gets the preview a new one would.
+    if (l1 <= MaxBitmapBytes) {
+      const std::vector<uint8_t> preview = file.ReadBytesAt(ScreensaverPackageOffset + 4, l1);
+      if (IsBitmap(preview)) show.preview = PartOf(path, fileSize, base + ScreensaverPackageOffset + 4, l1);
+    }
     settings = ReadSettingsText(file);
   } catch (const AppError&) {
     return;  // the findings name it
@@ -502,7 +519,7 @@ ShowDocument OpenShow(const fs::path& path, int ansiCodePage) {
       const SetupBackdrop backdrop = ReadSetupBackdrop(file);
       const SetupTitleText title = DecodeSetupTitle(backdrop.title);
       doc.show.setupTitle = title.utf8 ? title.text : CodePageToUtf8(title.text, ansiCodePage);
-      doc.show.setupLogo = PartOf(path, file.Size(), SetupLogoOffset, backdrop.logo.size());
+      if (IsBitmap(backdrop.logo)) doc.show.setupLogo = PartOf(path, file.Size(), SetupLogoOffset, backdrop.logo.size());
     } catch (const AppError&) {
     }
     try {

@@ -8,6 +8,7 @@
 #include <engine/SlideshowStep.h>
 #include <package/ByteSource.h>
 #include <package/JpegDecoder.h>
+#include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 #include <package/SetupPackage.h>
 
@@ -349,11 +350,13 @@ TEST_F(ShowFileTest, ABrokenFileOpensAsFarAsItCanBeReadWithItsProblems) {
   Build({Path("Trip/IMG_2.jpg"), Path("Trip/IMG_10.jpg")}, "Show.scr");
   std::vector<uint8_t> bytes = ReadTestFile(scratch / "Show.scr");
   const WrittenShow show = ReadShow(scratch / "Show.scr");
-  // The second picture's JPEG loses its start-of-image marker.
+  // The second picture's JPEG loses its start-of-image marker, the preview its bitmap mark.
   bytes[bytes.size() - show.jpegs[1].size()] = 0;
+  bytes[ScreensaverPackageOffset + 4] = 'X';
   WriteTestFile(scratch / "Broken.scr", bytes);
   ShowDocument doc = OpenShow(scratch / "Broken.scr");
-  EXPECT_EQ(doc.openProblems.size(), 1u);
+  EXPECT_EQ(doc.openProblems.size(), 2u);
+  EXPECT_TRUE(doc.show.preview.Empty());  // made again from the first picture
   ASSERT_EQ(doc.pictures.size(), 2u);
   EXPECT_EQ(doc.pictures[0].problem, "");
   EXPECT_NE(doc.pictures[1].problem, "");
@@ -361,7 +364,9 @@ TEST_F(ShowFileTest, ABrokenFileOpensAsFarAsItCanBeReadWithItsProblems) {
   const SaveReport report = SaveScreensaver(doc, scratch / "Fixed.scr", engine);
   EXPECT_EQ(report.pictures, 1u);
   EXPECT_EQ(report.skipped, 1u);
-  EXPECT_EQ(ReadShow(scratch / "Fixed.scr").jpegs, std::vector<std::vector<uint8_t>>{show.jpegs[0]});
+  const WrittenShow fixed = ReadShow(scratch / "Fixed.scr");
+  EXPECT_EQ(fixed.jpegs, std::vector<std::vector<uint8_t>>{show.jpegs[0]});
+  EXPECT_EQ(fixed.preview, show.preview);
 
   // Cut short inside the second record: the first picture opens, the cut is a problem.
   bytes.resize(bytes.size() - 10);
