@@ -1,15 +1,13 @@
-// picpack build: the engine followed by a screensaver package made of a preview bitmap, a
-// settings text, an optional sound and the pictures as JPEG records. Pictures are prepared on all
-// processors and spooled to a temporary file in picture order; the finished file is then written
-// under a temporary name and renamed into place.
+// picpack build: the pictures of the inputs, checked by their headers first, with the settings
+// text made from picpack's options, written by the screensaver writer (ShowWriter).
 #include "BuildCommand.h"
 
 #include "CodePage.h"
 #include "CommandLine.h"
 #include "EngineProgram.h"
 #include "FileIo.h"
-#include "Pipeline.h"
 #include "Progress.h"
+#include "ShowWriter.h"
 #include "Sound.h"
 
 #include <base/AppError.h>
@@ -26,79 +24,6 @@
 #include <thread>
 
 namespace {
-
-const char Usage[] = R"(usage: picpack [build] [options] PICTURE-OR-FOLDER...
-       picpack setup --help | inspect FILE | extract FILE DIR | rewrap OLD.scr -o NEW.scr
-
-Writes a screensaver: the engine followed by a package of the pictures. Pictures are JPEG, PNG,
-BMP, GIF, TGA, PSD or PNM files; a folder gives the pictures in it and its subfolders, in
-natural name order ("IMG_2" before "IMG_10"). Each picture is turned upright by its EXIF
-orientation (losslessly when it can be) and shrunk to fit --fit; a JPEG that needs neither
-is stored byte for byte, anything else becomes a JPEG. Every input is checked before the work
-starts, and all that cannot be read are named at once. A single folder and nothing else (as
-when a folder is dropped onto picpack) leaves out pictures that cannot be read, with a warning.
-
-  -e, --engine FILE        the PicShow engine (PicShow.scr, 526336 bytes); default:
-                           PicShow.scr beside picpack, else dist/PicShow.scr of the tree
-                           picpack was built in
-  -o, --output FILE        screensaver file to write; default for a single folder:
-                           <folder name>.scr beside the folder
-      --sort ORDER         none (default: as given, folders by name), name (all pictures by
-                           file name) or date (by EXIF date taken, then by name)
-      --fit WxH|none       shrink larger pictures to fit in W x H pixels (default
-                           3840x2160; never enlarged); none keeps every picture's own size
-      --quality N          JPEG quality of pictures encoded again, 1 to 100 (default 90)
-      --max-pixels N       the most megapixels a picture may have to be read, fitted or not
-                           (default 100; decoding costs memory in proportion); larger ones are
-                           refused from their header, before anything is decoded
-      --skip-bad           leave out pictures that cannot be read, with a warning (default:
-                           stop with an error naming the file)
-  -j, --jobs N             pictures prepared at once (default: one per processor)
-  -q, --quiet              no progress line (it shows only on a terminal anyway)
-      --codepage N         code page the texts are written in, named by CODEPAGE in the
-                           settings: 65001 (default, UTF-8: any script, shown right on every
-                           Windows); for a show meant for older engines, which read the
-                           system's ANSI code page, the code page of the Windows it is for:
-                           1252 Western, 949 Korean, 932 Japanese, 936, 950, 1250, 1251, ...;
-                           captions and names are taken as UTF-8 and written in it
-      --preview FILE       preview bitmap (BMP file); default: the first picture made small
-      --settings FILE      settings text, copied byte for byte; without it the text is made
-                           from the options below
-      --sound FILE         sound to loop: a WAVE file the system can play (checked, stored as
-                           it is) or an MP3 (stored unchanged inside a WAVE file, tags left
-                           out); generated settings get SOUND=<file name>
-      --form FORM          picture records: header (default), bare, or mixed (alternating)
-      --caption TEXT       top caption for the whole show
-      --background COLOR   background colour: clBlack (default), clNavy, $FF0000, 255, ...;
-                           also the colour under transparent pixels
-      --wait N             display time in units of 2 seconds, 0 to 99 (default 3)
-      --size HOW           how the screen shows each picture: fit (default: whole, as large
-                           as the screen allows, keeping its shape), fill (covers the screen,
-                           keeping its shape, the overhang cut off), center (at its own size)
-                           or stretch (over the whole screen, out of shape); fit and fill need
-                           an engine that reads SCALE, older ones show such pictures centred
-      --transition LIST    effect numbers 0 to 41, comma-separated, used in turn for the
-                           pictures (default 0: a random effect)
-      --local-caption TEXT bottom caption for every picture; {name} becomes the picture's
-                           file name without extension, {n} its number counted from 1, and
-                           {date} the day it was taken (EXIF), else the file's date
-      --count TEXT         write COUNT=TEXT instead of the number of pictures minus 1
-  -h, --help               show this help
-
-Examples:
-  picpack ~/Photos/Holiday                         (writes ~/Photos/Holiday.scr)
-  picpack -o Holiday.scr --fit 3840x2160 --sort date --caption "Holiday 2024" \
-          --local-caption "{date}: {name}" --transition 1,5,41 ~/Photos/Holiday extra.png
-  picpack -o Seoul.scr --caption "서울 여행 · Σεούλ" Seoul/
-  picpack -o Seoul.scr --codepage 949 --caption "서울 여행" Seoul/   (for older engines on a
-                                                                  Korean Windows)
-)";
-
-std::string TwoDigits(int value) {
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02d", value);
-  return digits;
-}
 
 // The caption template with {name}, {n} and {date} filled in, in one pass, so that a file name
 // holding "{n}" stays as it is.
@@ -121,56 +46,6 @@ std::string ExpandCaption(const std::string& pattern, const std::string& name, s
   }
   return out;
 }
-
-// A settings value must stay on its line: a line break would end it and start another key or
-// section.
-std::string OneLine(const std::string& text, const char* what) {
-  if (text.find_first_of("\r\n") != std::string::npos) {
-    throw AppError(std::string(what) + " \"" + text + "\" holds a line break, which the settings text cannot carry");
-  }
-  return text;
-}
-
-// Writes a name the engine never shows: characters the code page lacks, and control characters,
-// become '_' instead of failing the build.
-std::string NameInCodePage(std::string utf8, int codePage) {
-  for (char& c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '_';
-  }
-  try {
-    return Utf8ToCodePage(utf8, codePage);
-  } catch (const std::runtime_error&) {
-  }
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    size_t length = 1;
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
-    length = std::min(length, utf8.size() - i);
-    try {
-      out += Utf8ToCodePage(utf8.substr(i, length), codePage);
-    } catch (const std::runtime_error&) {
-      out += '_';
-    }
-    i += length;
-  }
-  return out;
-}
-
-// R, G, B of a plain colour value; system colours and clNone (whose look depends on the
-// machine) give black.
-void BackgroundRgb(const std::string& text, uint8_t rgb[3]) {
-  ColorValue color = ParseColor(text);
-  if (color & 0xFF000000u) color = 0;
-  rgb[0] = static_cast<uint8_t>(color);
-  rgb[1] = static_cast<uint8_t>(color >> 8);
-  rgb[2] = static_cast<uint8_t>(color >> 16);
-}
-
-struct Prepared {
-  PreparedPicture picture;
-  std::string error;  // empty on success
-};
 
 std::string SettingsText(const BuildOptions& options, const std::vector<const InputPicture*>& pictures) {
   if (!options.settings.empty()) {
@@ -206,13 +81,7 @@ std::string SettingsText(const BuildOptions& options, const std::vector<const In
 }
 
 std::vector<uint8_t> PreviewBitmap(const BuildOptions& options, const std::vector<uint8_t>& firstJpeg) {
-  if (options.preview.empty()) {
-    try {
-      return EncodeBmp24(ShrunkPicture(firstJpeg, 128, 101));
-    } catch (const AppError&) {
-      return EncodeBmp24(Bitmap24(128, 101));
-    }
-  }
+  if (options.preview.empty()) return DefaultPreviewBitmap(firstJpeg);
   std::vector<uint8_t> bitmap = ReadWholeFile(PathFromUtf8(options.preview));
   try {
     CheckBmpFile(bitmap.data(), bitmap.size());
@@ -239,7 +108,9 @@ fs::path EnginePath(const BuildOptions& options) {
   throw UsageError("no engine: there is no " + tried + "; give it with --engine");
 }
 
-fs::path OutputPath(const BuildOptions& options) {
+}  // namespace
+
+fs::path BuildOutputPath(const BuildOptions& options) {
   if (!options.output.empty()) return PathFromUtf8(options.output);
   std::error_code error;
   if (options.inputs.size() == 1 && fs::is_directory(PathFromUtf8(options.inputs[0]), error)) {
@@ -256,45 +127,7 @@ fs::path OutputPath(const BuildOptions& options) {
   throw UsageError("--output is required (it is optional only for a single folder)");
 }
 
-// --size: how the engine shows each picture. fit and fill are SCALE values, which an engine
-// that does not know them ignores: SIZE=1 (centred at its own size) stays their fallback.
-// center and stretch (or any one character, written as it is) are the SIZE rules alone.
-void SetPictureSize(const std::string& value, SettingsTextOptions& text) {
-  text.size = "1";
-  text.scale.clear();
-  if (value == "fit" || value == "fill") {
-    text.scale = value;
-  } else if (value == "center") {
-    text.size = "1";
-  } else if (value == "stretch") {
-    text.size = "0";
-  } else if (value.size() == 1) {
-    text.size = value;
-  } else {
-    throw UsageError("--size must be fit, fill, center or stretch, not '" + value + "'");
-  }
-}
-
-// What is wrong with a picture's file, found from its header alone; empty when nothing is. Most
-// headers lie in the first kilobytes; a JPEG with large metadata before its frame header is read
-// further.
-std::string HeaderProblem(InputPicture& input, const ConvertOptions& convert) {
-  constexpr size_t HeaderBytes = 256 * 1024;
-  const std::string name = PathToUtf8(input.path);
-  try {
-    std::vector<uint8_t> start = ReadFileStart(input.path, HeaderBytes);
-    try {
-      input.decodeBytes = ReadPictureHeader(start, start.size() < HeaderBytes, convert).decodeBytes;
-    } catch (const PictureHeaderIncomplete&) {
-      input.decodeBytes = ReadPictureHeader(ReadWholeFile(input.path), true, convert).decodeBytes;
-    }
-    return "";
-  } catch (const std::exception& error) {
-    // A message from the file layer names the file already.
-    const std::string message = error.what();
-    return message.find(name) == std::string::npos ? name + ": " + message : message;
-  }
-}
+namespace {
 
 // Checks every input's header before any picture is decoded, so that all bad files are named at
 // once instead of one per run, after minutes of work. Without --skip-bad they stop the build
@@ -304,7 +137,9 @@ void CheckInputHeaders(std::vector<InputPicture>& inputs, const BuildOptions& op
   std::vector<std::string> problems;
   std::vector<InputPicture> good;
   for (InputPicture& input : inputs) {
-    std::string problem = HeaderProblem(input, options.convert);
+    PictureHeader header;
+    std::string problem = PictureFileProblem(input.path, options.convert, header);
+    input.decodeBytes = header.decodeBytes;
     if (problem.empty()) {
       good.push_back(std::move(input));
     } else {
@@ -329,120 +164,12 @@ void CheckInputHeaders(std::vector<InputPicture>& inputs, const BuildOptions& op
   inputs = std::move(good);
 }
 
-std::string Megabytes(uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
-  return text;
-}
-
 }  // namespace
-
-BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
-  BuildOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "-e" || arg == "--engine") {
-      options.engine = value();
-    } else if (arg == "-o" || arg == "--output") {
-      options.output = value();
-    } else if (arg == "--preview") {
-      options.preview = value();
-    } else if (arg == "--settings") {
-      options.settings = value();
-    } else if (arg == "--sound") {
-      options.sound = value();
-    } else if (arg == "--form") {
-      options.form = value();
-      if (options.form != "header" && options.form != "bare" && options.form != "mixed") {
-        throw UsageError("--form must be header, bare or mixed");
-      }
-    } else if (arg == "--caption") {
-      options.text.caption = value();
-    } else if (arg == "--background") {
-      options.text.backgroundColor = value();
-      options.hasBackground = true;
-    } else if (arg == "--wait") {
-      options.text.wait = TwoDigits(OptionNumber(value(), 0, 99, "--wait"));
-    } else if (arg == "--size") {
-      SetPictureSize(value(), options.text);
-    } else if (arg == "--transition") {
-      options.transitions.clear();
-      std::stringstream list(value());
-      for (std::string item; std::getline(list, item, ',');) {
-        options.transitions.push_back(OptionNumber(item, 0, 41, "--transition"));
-      }
-      if (options.transitions.empty()) throw UsageError("--transition needs at least one number");
-    } else if (arg == "--local-caption") {
-      options.localCaption = value();
-      options.hasLocalCaption = true;
-    } else if (arg == "--count") {
-      options.text.count = value();
-      options.hasCount = true;
-    } else if (arg == "--sort") {
-      std::string order = value();
-      try {
-        options.sort = ParseSortOrder(order);
-      } catch (const AppError& error) {
-        throw UsageError(error.what());
-      }
-    } else if (arg == "--fit") {
-      const std::string box = value();
-      try {
-        if (box == "none") {
-          options.convert.fitWidth = options.convert.fitHeight = 0;
-        } else {
-          ParseFitBox(box, options.convert.fitWidth, options.convert.fitHeight);
-        }
-      } catch (const AppError& error) {
-        throw UsageError(error.what() + std::string(", or none"));
-      }
-    } else if (arg == "--max-pixels") {
-      options.convert.maxPixels = static_cast<uint64_t>(OptionNumber(value(), 1, 2000, "--max-pixels")) * 1000000;
-    } else if (arg == "--quality") {
-      options.convert.quality = OptionNumber(value(), 1, 100, "--quality");
-    } else if (arg == "--skip-bad") {
-      options.skipBad = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      options.quiet = true;
-    } else if (arg == "-j" || arg == "--jobs") {
-      options.jobs = static_cast<unsigned>(OptionNumber(value(), 1, 256, "--jobs"));
-    } else if (arg == "--codepage") {
-      options.codePage = OptionNumber(value(), 1, 65535, "--codepage");
-    } else if (arg == "--") {
-      options.inputs.insert(options.inputs.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
-    } else {
-      options.inputs.push_back(arg);
-    }
-  }
-  if (options.inputs.empty()) throw UsageError("give at least one picture or folder");
-  // A folder dropped onto picpack comes alone, with no way to ask for --skip-bad: its bad files
-  // are left out with a warning instead of stopping the whole show.
-  std::error_code error;
-  if (args.size() == 1 && fs::is_directory(PathFromUtf8(args[0]), error)) options.skipBad = true;
-  if (options.hasBackground) {
-    try {
-      BackgroundRgb(options.text.backgroundColor, options.convert.background);
-    } catch (const AppError&) {
-      throw UsageError("--background must be a colour name such as clBlack or a number such as "
-                       "$FF0000, not '" + options.text.backgroundColor + "'");
-    }
-  }
-  // The code page is checked before any work, so that a typing error fails at once.
-  Utf8ToCodePage("", options.codePage);
-  return options;
-}
 
 BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
                              const PackageLimits& limits) {
   const fs::path enginePath = EnginePath(options);
-  const fs::path output = OutputPath(options);
+  const fs::path output = BuildOutputPath(options);
   std::vector<InputPicture> inputs = CollectInputs(options.inputs, options.sort);
   std::vector<uint8_t> engine = ReadEngineProgram(enginePath);
   // The sound is checked before any picture work, so that a wrong file fails at once.
@@ -453,122 +180,43 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   CheckInputHeaders(inputs, options, log, report);
   if (inputs.empty()) throw AppError("no picture could be read; nothing was written");
   if (inputs.size() > limits.pictures && options.settings.empty()) {
-    throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
-                   std::to_string(inputs.size() - limits.pictures) + " too many");
+    throw AppError(TooManyPicturesMessage(inputs.size(), limits));
   }
   if (options.hasLocalCaption && options.localCaption.find("{date}") != std::string::npos) {
     ReadDates(inputs);
   }
 
-  // Picture records go to a spool file first: the settings text before them names only the
-  // pictures that turned out readable.
-  PendingFile spool(output, "records");
-  std::vector<const InputPicture*> included;
-  std::vector<uint8_t> firstJpeg;
-  {
-    unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    // Pictures are made at once only while what they cost, with the file each is read from,
-    // stays within the memory budget: a quarter of the machine's memory, at most 2 GB.
-    const uint64_t budget = std::min<uint64_t>(PhysicalMemoryBytes() / 4, uint64_t{2} << 30);
-    OrderedPipeline<Prepared> pipeline(inputs.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
-      Prepared result;
-      try {
-        result.picture = PreparePicture(ReadWholeFile(inputs[i].path), options.convert);
-      } catch (const std::exception& error) {
-        result.error = error.what();
-        if (result.error.empty()) result.error = "it cannot be read";
-      }
-      return result;
-    }, [&](size_t i) {
-      std::error_code error;
-      const uint64_t file = fs::file_size(inputs[i].path, error);
-      return inputs[i].decodeBytes + (error ? 0 : file);
-    }, budget);
-    Progress progress(log, !options.quiet && Progress::ErrorIsTerminal(), inputs.size());
-    std::vector<RecordForm> forms = {RecordForm::Header};
-    if (options.form == "bare") forms = {RecordForm::Bare};
-    if (options.form == "mixed") forms = {RecordForm::Header, RecordForm::Bare};
-    for (size_t i = 0; i < inputs.size(); ++i) {
-      Prepared prepared = pipeline.Take(i);
-      const std::string name = PathToUtf8(inputs[i].path);
-      if (!prepared.error.empty()) {
-        // A message from the file layer names the file already.
-        std::string message = prepared.error.find(name) == std::string::npos
-                                  ? name + ": " + prepared.error : prepared.error;
-        if (!options.skipBad) throw AppError(message);
-        progress.Finish();
-        log << "picpack: warning: " << message << "; left out\n";
-        ++report.skipped;
-        continue;
-      }
-      PreparedPicture& picture = prepared.picture;
-      std::vector<uint8_t> head;
-      AppendPictureRecordHead(head, picture.jpeg.size(), forms[included.size() % forms.size()]);
-      spool.Write(head);
-      spool.Write(picture.jpeg);
-      switch (picture.handling) {
-        case PictureHandling::Kept: ++report.kept; break;
-        case PictureHandling::Turned: ++report.turned; break;
-        case PictureHandling::Encoded: ++report.encoded; break;
-      }
-      if (included.empty()) firstJpeg = std::move(picture.jpeg);
-      included.push_back(&inputs[i]);
-      progress.Update(i + 1, spool.Written());
-    }
+  ShowWrite show;
+  show.engine = std::move(engine);
+  show.output = output;
+  for (const InputPicture& input : inputs) {
+    ShowSource source;
+    source.path = input.path;
+    source.decodeBytes = input.decodeBytes;
+    show.pictures.push_back(source);
   }
-  if (included.empty()) throw AppError("no picture could be read; nothing was written");
-  if (included.size() > limits.pictures && options.settings.empty()) {
-    throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
-                   std::to_string(included.size() - limits.pictures) + " too many");
-  }
-  if (spool.Written() > limits.pictureStreamBytes) {
-    throw AppError("the pictures take " + Megabytes(spool.Written()) + " (" + std::to_string(spool.Written()) +
-                   " bytes), " + std::to_string(spool.Written() - limits.pictureStreamBytes) +
-                   " bytes more than the " + std::to_string(limits.pictureStreamBytes) +
-                   " a screensaver can hold; nothing was written. Leave some out, or shrink them "
-                   "with --fit or a lower --quality");
-  }
-
-  PackageContents contents;
-  contents.previewBitmap = PreviewBitmap(options, firstJpeg);
-  contents.settingsText = SettingsText(options, included);
-  contents.sound = std::move(sound);
-  contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
-  // The fields before the records, with no record: the package writer's own layout.
-  std::vector<uint8_t> head = WriteScreensaverFile(std::move(engine), contents);
-
-  PendingFile out(output);
-  out.Write(head);
-  if (std::fseek(spool.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the spooled pictures");
-  CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.Target()));
-  out.Commit();
-  report.bytes = head.size() + spool.Written();
-  return report;
-}
-
-int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  try {
-    if (std::find(args.begin(), args.end(), "-h") != args.end() ||
-        std::find(args.begin(), args.end(), "--help") != args.end()) {
-      out << Usage;
-      return 0;
-    }
-    BuildOptions options = ParseBuildArguments(args);
-    BuildReport report = BuildScreensaver(options, err);
-    if (!options.quiet) {
-      out << "picpack: wrote " << PathToUtf8(OutputPath(options)) << ": "
-          << report.kept + report.turned + report.encoded << " pictures ("
-          << report.kept << " kept as they were, " << report.turned << " turned losslessly, "
-          << report.encoded << " encoded again";
-      if (report.skipped) out << ", " << report.skipped << " left out";
-      out << "), " << Megabytes(report.bytes) << "\n";
-    }
-    return 0;
-  } catch (const UsageError& error) {
-    err << "picpack: " << error.what() << "\n(picpack --help shows the options)\n";
-    return 2;
-  } catch (const std::exception& error) {
-    err << "picpack: " << error.what() << "\n";
-    return 1;
-  }
+  if (options.form == "bare") show.forms = {RecordForm::Bare};
+  if (options.form == "mixed") show.forms = {RecordForm::Header, RecordForm::Bare};
+  show.convert = options.convert;
+  show.skipBad = options.skipBad;
+  show.jobs = options.jobs;
+  show.sound = std::move(sound);
+  show.preview = [&](const std::vector<uint8_t>& firstJpeg) { return PreviewBitmap(options, firstJpeg); };
+  show.settingsText = [&](const std::vector<size_t>& stored) {
+    std::vector<const InputPicture*> included;
+    for (size_t i : stored) included.push_back(&inputs[i]);
+    return SettingsText(options, included);
+  };
+  show.countLimited = options.settings.empty();
+  show.limits = limits;
+  Progress progress(log, !options.quiet && Progress::ErrorIsTerminal(), inputs.size());
+  show.progress = [&](size_t done, size_t, uint64_t bytes) { progress.Update(done, bytes); };
+  show.leftOut = [&](const std::string& message) {
+    progress.Finish();
+    log << "picpack: warning: " << message << "; left out\n";
+  };
+  BuildReport written = WriteShow(show);
+  written.pictures = report.pictures;
+  written.skipped += report.skipped;
+  return written;
 }

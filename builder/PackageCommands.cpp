@@ -4,7 +4,6 @@
 
 #include "AnsiText.h"
 #include "CodePage.h"
-#include "CommandLine.h"
 #include "EngineProgram.h"
 #include "FileIo.h"
 #include "Sound.h"
@@ -26,68 +25,63 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-const char Usage[] = R"(usage: picpack inspect [--codepage N] [--decode] FILE
-       picpack extract FILE DIR
-       picpack rewrap OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]
-
-inspect   shows what the engine (or the installer) reads from a screensaver or setup file: the
-          settings text, the play list (COUNT, each picture's WAIT, SIZE, TRANSITION and
-          caption), every record's form, byte size and pixel size (from the JPEG's headers,
-          with the engine's checks of them; --decode also decodes every picture the show
-          reaches, as the engine would, to find damage in the compressed data), the preview's
-          size, the
-          sound's size and format, and every problem the engine would meet, with the message it
-          would show, or a sound the system's player cannot play. Exit code 1 when there is one.
-          Texts are shown in the code page the file names (the settings' CODEPAGE, a setup
-          title's UTF-8 mark); --codepage N (default 1252) stands for the system's ANSI code
-          page of texts that name none.
-extract   writes the parts back as files: DIR/preview.bmp, DIR/settings.ini, DIR/sound.wav,
-          DIR/pictures/0001.jpg, ...; for a setup file also DIR/logo.bmp, DIR/title.txt and the
-          screensaver it installs. It prints the picpack command that builds the same package.
-rewrap    writes NEW: the package of OLD behind the engine ENGINE (default: PicShow.scr beside
-          picpack), the way to bring a screensaver made with an earlier engine up to date. For a
-          setup file the screensaver inside is rewrapped, and the installer is replaced by
-          --setup (default: Setup.exe beside picpack, when there is one).
-)";
-
-// A part of another source, seen as a whole source: the screensaver inside a setup file.
-class PartByteSource final : public ByteSource {
- public:
-  PartByteSource(const ByteSource& base, uint64_t offset, uint64_t size)
-      : base_(base), offset_(offset), size_(size) {}
-  uint64_t Size() const override { return size_; }
-  void ReadAt(uint64_t offset, void* out, size_t count) const override {
-    if (offset > size_ || count > size_ - offset) FailStreamRead();
-    base_.ReadAt(offset_ + offset, out, count);
-  }
-
- private:
-  const ByteSource& base_;
-  uint64_t offset_, size_;
-};
-
-enum class FileKind { Screensaver, Setup };
-
-// A setup file is told by its lengths adding up to the file size exactly; anything else that is
-// long enough is taken as a screensaver.
-// A setup file whose lengths add up to its size, or, one cut short or grown, whose program is the
-// installer (its version resource's internal name).
-FileKind KindOf(const ByteSource& file, const std::string& name) {
+PackageFileKind KindOfPackageFile(const ByteSource& file, const std::string& name) {
   if (file.Size() >= uint64_t{SetupPackageOffset} + 314) {
     uint64_t logo = file.ReadU32At(SetupPackageOffset), payload = file.ReadU32At(SetupPackageOffset + 4);
-    if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return FileKind::Setup;
+    if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return PackageFileKind::Setup;
   }
   if (file.Size() >= SetupPackageOffset) {
     const std::vector<uint8_t> program = file.ReadBytesAt(0, SetupPackageOffset);
     const auto version = ReadPeVersionStrings(program.data(), program.size());
-    if (version && version->Value("InternalName") == PICSHOW_SETUP_INTERNAL_NAME) return FileKind::Setup;
+    if (version && version->Value("InternalName") == PICSHOW_SETUP_INTERNAL_NAME) return PackageFileKind::Setup;
   }
-  if (file.Size() > ScreensaverPackageOffset) return FileKind::Screensaver;
+  if (file.Size() > ScreensaverPackageOffset) return PackageFileKind::Screensaver;
   throw AppError(name + " is neither a screensaver nor a setup file: it is " +
                  std::to_string(file.Size()) + " bytes, shorter than an engine with a package");
 }
+
+FileByteSource OpenPackageFile(const std::string& path) {
+  RefuseSpecialFile(PathFromUtf8(path));
+  return FileByteSource(FilePath(PathFromUtf8(path)));
+}
+
+uint64_t PictureRecordsStart(const ByteSource& file) {
+  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
+  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
+  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
+  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
+  if (l3 < 0 || start > file.Size()) FailStreamRead();
+  return start;
+}
+
+std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body) {
+  if (!HasJfifRecordHeader(body.data(), body.size())) return body;
+  if (body.size() < PictureRecordHeaderSize) return {};
+  const uint64_t jpegLength = LoadU32(body.data() + 8);
+  body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + jpegLength)));
+  body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
+  return body;
+}
+
+PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
+                              const std::vector<uint8_t>& head) {
+  if (head.size() >= length) return PictureRecordSize(head.data(), head.size());
+  try {
+    if (!HasJfifRecordHeader(head.data(), head.size())) return ReadJpegSize(head.data(), head.size());
+    // The header form's JPEG length is checked against the whole body, as the engine checks it.
+    const uint64_t jpegLength = LoadU32(head.data() + 8);
+    if (jpegLength <= length - PictureRecordHeaderSize) {
+      return ReadJpegSize(head.data() + PictureRecordHeaderSize,
+                          static_cast<size_t>(std::min<uint64_t>(jpegLength, head.size() - PictureRecordHeaderSize)));
+    }
+  } catch (const AppError&) {
+    // The headers reach past the first bytes, or are broken: the whole body says which.
+  }
+  const std::vector<uint8_t> body = source.ReadBytesAt(offset, length);
+  return PictureRecordSize(body.data(), body.size());
+}
+
+namespace {
 
 // Byte and pixel size of a bitmap, checked as the engine and the installer check it before
 // drawing; a bitmap they refuse is a problem.
@@ -104,23 +98,7 @@ std::string BmpDescription(const std::vector<uint8_t>& bmp, const std::string& w
   }
 }
 
-// A finished file to read at offsets. Anything but a regular file is refused before it is
-// opened, so a FIFO cannot keep the command waiting nor a device feed it for ever.
-FileByteSource OpenPackageFile(const std::string& path) {
-  RefuseSpecialFile(PathFromUtf8(path));
-  return FileByteSource(FilePath(PathFromUtf8(path)));
-}
 
-// File offset of the first picture record, found the way the slideshow finds it. Fails with
-// "Stream read error" for a negative sound length or a start past the end of the file.
-uint64_t PictureRecordsStart(const ByteSource& file) {
-  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
-  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
-  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
-  if (l3 < 0 || start > file.Size()) FailStreamRead();
-  return start;
-}
 
 struct Inspection {
   std::ostream& out;
@@ -266,7 +244,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
       report.Problem(where, StreamReadError);
       break;
     }
-    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, length);
+    const bool decode = report.decode && index < shown;
+    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, decode ? length : std::min<uint64_t>(length, RecordHeadBytes));
     const bool header = HasJfifRecordHeader(body.data(), body.size());
     std::string pixels = "-";
     int width = 0, height = 0;
@@ -274,8 +253,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     try {
       // The size comes from the headers, checked as the engine checks them; the pixels, which a
       // hostile file can make costly, only with --decode, under the engine's own decode budget.
-      const PictureSize size = PictureRecordSize(body.data(), body.size());
-      if (report.decode && index < shown) ReadPictureRecord(body.data(), body.size());
+      const PictureSize size = RecordPictureSize(file, start + offset + 4, length, body);
+      if (decode) ReadPictureRecord(body.data(), body.size());
       width = size.width;
       height = size.height;
       pixels = std::to_string(width) + " x " + std::to_string(height);
@@ -350,37 +329,23 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
   InspectScreensaver(saver, report);
 }
 
-int Inspect(const std::vector<std::string>& args, std::ostream& out) {
-  int codePage = 1252;
-  bool decode = false;
-  std::string path;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--codepage" && i + 1 < args.size()) {
-      codePage = OptionNumber(args[++i], 1, 65535, "--codepage");
-    } else if (args[i] == "--decode") {
-      decode = true;
-    } else if (path.empty() && (args[i].empty() || args[i][0] != '-')) {
-      path = args[i];
-    } else {
-      throw UsageError("inspect takes one file (and --codepage N, --decode)");
-    }
-  }
-  if (path.empty()) throw UsageError("inspect needs a file");
-  FileByteSource file = OpenPackageFile(path);
-  return InspectFile(file, path, codePage, out, decode);
-}
-
 }  // namespace
 
-int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out,
-                bool decode) {
+std::vector<std::string> InspectFindings(const ByteSource& file, const std::string& name, int codePage,
+                                         std::ostream& out, bool decode) {
   Inspection report{out, codePage, decode, "", {}};
   out << name << "\n";
-  if (KindOf(file, name) == FileKind::Setup) {
+  if (KindOfPackageFile(file, name) == PackageFileKind::Setup) {
     InspectSetup(file, report);
   } else {
     InspectScreensaver(file, report);
   }
+  return report.problems;
+}
+
+int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out,
+                bool decode) {
+  Inspection report{out, codePage, decode, "", InspectFindings(file, name, codePage, out, decode)};
   if (report.problems.empty()) {
     out << "No problems: the engine reads everything it needs.\n";
     return 0;
@@ -422,13 +387,8 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
     uint32_t length = file.ReadU32At(offset);
     std::vector<uint8_t> body = file.ReadBytesAt(offset + 4, length);
     offset += 4 + uint64_t{length};
-    bool header = HasJfifRecordHeader(body.data(), body.size());
-    size_t skip = header ? PictureRecordHeaderSize : 0;
-    if (header) {
-      uint64_t jpegLength = LoadU32(body.data() + 8);
-      body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), skip + jpegLength)));
-    }
-    body.erase(body.begin(), body.begin() + static_cast<long>(std::min(skip, body.size())));
+    const bool header = HasJfifRecordHeader(body.data(), body.size());
+    body = RecordJpeg(std::move(body));
     const std::string where = "picture " + std::to_string(index);
     if (body.empty()) {
       problems.push_back(where + ": empty, not written");
@@ -461,13 +421,13 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
   return command;
 }
 
-int Extract(const std::vector<std::string>& args, std::ostream& out) {
-  if (args.size() != 2) throw UsageError("extract takes a file and a folder");
-  FileByteSource file = OpenPackageFile(args[0]);
-  const fs::path dir = PathFromUtf8(args[1]);
-  std::string command;
-  std::vector<std::string> problems;
-  if (KindOf(file, args[0]) == FileKind::Setup) {
+}  // namespace
+
+ExtractReport ExtractFile(const std::string& path, const std::string& folder) {
+  FileByteSource file = OpenPackageFile(path);
+  const fs::path dir = PathFromUtf8(folder);
+  ExtractReport report;
+  if (KindOfPackageFile(file, path) == PackageFileKind::Setup) {
     fs::create_directories(dir);
     SetupBackdrop backdrop = ReadSetupBackdrop(file);
     WriteFile(dir / "logo.bmp", backdrop.logo);
@@ -479,17 +439,14 @@ int Extract(const std::vector<std::string>& args, std::ostream& out) {
     // meets a file extract writes itself.
     fs::create_directories(dir / "payload");
     WriteFile(dir / "payload" / PathFromUtf8(name), saver.ReadBytesAt(0, saver.Size()));
-    command = ExtractScreensaver(saver, dir, problems);
+    report.command = ExtractScreensaver(saver, dir, report.problems);
   } else {
-    command = ExtractScreensaver(file, dir, problems);
+    report.command = ExtractScreensaver(file, dir, report.problems);
   }
-  out << "Extracted into " << args[1] << ". The same package again:\n  " << command << "\n";
-  if (!problems.empty()) {
-    out << "Left out (" << problems.size() << "):\n";
-    for (const std::string& problem : problems) out << "  " << problem << "\n";
-  }
-  return 0;
+  return report;
 }
+
+namespace {
 
 fs::path DefaultBeside(const std::string& given, const char* name) {
   if (!given.empty()) return PathFromUtf8(given);
@@ -506,25 +463,18 @@ std::vector<uint8_t> PaddedProgram(const fs::path& path, uint32_t size, const ch
   return program;
 }
 
-int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
-  std::string oldPath, newPath, engine, setup;
-  for (size_t i = 0; i < args.size(); ++i) {
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-      return args[++i];
-    };
-    if (args[i] == "-o" || args[i] == "--output") newPath = value();
-    else if (args[i] == "-e" || args[i] == "--engine") engine = value();
-    else if (args[i] == "--setup") setup = value();
-    else if (oldPath.empty() && !args[i].empty() && args[i][0] != '-') oldPath = args[i];
-    else throw UsageError("rewrap takes OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]");
-  }
-  if (oldPath.empty() || newPath.empty()) throw UsageError("rewrap needs OLD and -o NEW");
+}  // namespace
+
+bool RewrapFile(const RewrapOptions& options) {
+  const std::string& oldPath = options.oldPath;
+  const std::string& newPath = options.newPath;
+  const std::string& engine = options.engine;
+  const std::string& setup = options.setup;
   FileByteSource file = OpenPackageFile(oldPath);
-  const FileKind kind = KindOf(file, oldPath);
+  const PackageFileKind kind = KindOfPackageFile(file, oldPath);
   uint64_t saverAt = 0;
   std::vector<uint8_t> installer;
-  if (kind == FileKind::Setup) {
+  if (kind == PackageFileKind::Setup) {
     saverAt = LocateSetupPayload(file).payloadOffset;
     fs::path setupPath = DefaultBeside(setup, "Setup.exe");
     std::error_code error;
@@ -557,7 +507,7 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
     }
     CopyBytes(source.get(), target.Get(), count, PathToUtf8(target.Target()));
   };
-  if (kind == FileKind::Setup) {
+  if (kind == PackageFileKind::Setup) {
     if (installer.empty()) {
       copy(0, saverAt);
     } else {
@@ -568,38 +518,5 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
   target.Write(newEngine);
   copy(saverAt + ScreensaverPackageOffset, file.Size() - saverAt - ScreensaverPackageOffset);
   target.Commit();
-  out << "picpack: wrote " << newPath << ": the package of " << oldPath << " behind the new engine"
-      << (installer.empty() ? "" : " and installer") << "\n";
-  return 0;
-}
-
-template <typename Command>
-int Guarded(const char* name, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, Command command) {
-  try {
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        std::find(args.begin(), args.end(), "-h") != args.end()) {
-      out << Usage;
-      return 0;
-    }
-    return command(args, out);
-  } catch (const UsageError& error) {
-    err << "picpack " << name << ": " << error.what() << "\n(picpack " << name << " --help shows how)\n";
-    return 2;
-  } catch (const std::exception& error) {
-    err << "picpack " << name << ": " << error.what() << "\n";
-    return 1;
-  }
-}
-
-}  // namespace
-
-int RunInspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return Guarded("inspect", args, out, err, Inspect);
-}
-int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return Guarded("extract", args, out, err, Extract);
-}
-int RunRewrapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return Guarded("rewrap", args, out, err, Rewrap);
+  return !installer.empty();
 }

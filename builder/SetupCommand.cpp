@@ -13,96 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char Usage[] = R"(usage: picpack setup --setup SETUP.EXE --payload SAVER.SCR -o OUTPUT [options]
-
-Writes OUTPUT: SETUP.EXE padded with zero bytes to 231424 bytes (a larger one is refused),
-followed by a setup package carrying SAVER.SCR, a title and a logo. Running OUTPUT on Windows
-installs SAVER.SCR into the Windows directory.
-
-      --setup FILE      the installer program (dist/Setup.exe)
-      --payload FILE    the finished screensaver to install (made by picpack)
-  -o, --output FILE     setup file to write
-      --title TEXT      title across the top of the installer's backdrop, at most 50 bytes in
-                        the code page (default: the payload's file name without extension);
-                        in UTF-8 it is marked as such and takes 3 bytes more, unless it is
-                        plain ASCII
-      --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
-                        backdrop; default: a 350 x 200 bitmap filled by the payload's first
-                        picture (its middle, cut to that shape)
-      --name NAME       file name under which the screensaver is installed (default: the
-                        payload's file name); a plain name, no directory. The installer
-                        reads it in the ANSI code page of the Windows it runs on, so with
-                        UTF-8 it must be plain ASCII
-      --codepage N      code page of the title and the name: 65001 (default, UTF-8: the
-                        title shows right on every Windows); for an older installer, or a
-                        name that is not ASCII, the ANSI code page of the Windows the file
-                        is for: 1252 Western, 949 Korean, 932 Japanese, ...
-  -h, --help            show this help
-
-Example:
-  picpack setup --setup dist/Setup.exe --payload Holiday.scr --title "Holiday 2026" \
-                --name HOLIDAY.SCR -o HolidaySetup.exe
-)";
-
-class UsageError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-struct SetupOptions {
-  std::string setup, payload, output, title, logo, name;
-  bool hasTitle = false;
-  int codePage = Utf8CodePage;
-};
-
-SetupOptions ParseSetupArguments(int argc, char** argv) {
-  SetupOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
-      std::cout << Usage;
-      std::exit(0);
-    } else if (arg == "--setup") {
-      options.setup = value();
-    } else if (arg == "--payload") {
-      options.payload = value();
-    } else if (arg == "-o" || arg == "--output") {
-      options.output = value();
-    } else if (arg == "--title") {
-      options.title = value();
-      options.hasTitle = true;
-    } else if (arg == "--logo") {
-      options.logo = value();
-    } else if (arg == "--name") {
-      options.name = value();
-    } else if (arg == "--codepage") {
-      const std::string text = value();
-      try {
-        size_t used = 0;
-        options.codePage = std::stoi(text, &used);
-        if (used != text.size() || options.codePage <= 0) throw std::invalid_argument(text);
-      } catch (const std::logic_error&) {
-        throw UsageError("--codepage must be a code page number such as 1252 or 949");
-      }
-    } else {
-      throw UsageError("unknown option " + arg);
-    }
-  }
-  if (options.setup.empty() || options.payload.empty() || options.output.empty()) {
-    throw UsageError("--setup, --payload and --output are required");
-  }
-  return options;
-}
 
 // The title field's text. A UTF-8 title carries the UTF-8 mark that tells the installer how to
 // read it; plain ASCII reads alike in every code page and goes without, so that it keeps all 50
@@ -146,7 +61,7 @@ void CheckPayload(const std::string& path) {
   }
 }
 
-void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& contents) {
+void WriteSetupPackageFile(const SetupOptions& options, const SetupPackageContents& contents) {
   std::vector<uint8_t> setup = ReadWholeFile(PathFromUtf8(options.setup));
   if (setup.size() > SetupPackageOffset) {
     throw AppError("the installer " + options.setup + " is " + std::to_string(setup.size()) +
@@ -169,41 +84,33 @@ void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& con
 
 }  // namespace
 
-int RunSetupCommand(int argc, char** argv) {
-  try {
-    const SetupOptions options = ParseSetupArguments(argc, argv);
-    CheckPayload(options.payload);
-    const fs::path payloadPath = PathFromUtf8(options.payload);
-    const std::string name = options.name.empty() ? PathToUtf8(payloadPath.filename()) : options.name;
-    if (!IsPlainFileName(name)) {
-      throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
-                     "directory, such as HOLIDAY.SCR");
-    }
-    SetupPackageContents contents;
-    contents.fileName = SetupFileNameBytes(name, options.codePage);
-    const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
-    contents.title = SetupTitleBytes(title, options.codePage);
-    if (contents.title.size() > SetupTitleFieldSize) {
-      throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
-                     " bytes in code page " + std::to_string(options.codePage) +
-                     (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
-                     "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
-    }
-    if (options.logo.empty()) {
-      contents.logo = LogoFromPayload(options.payload);
-    } else {
-      contents.logo = ReadWholeFile(PathFromUtf8(options.logo));
-      if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
-        throw AppError(options.logo + " is not a BMP file");
-      }
-    }
-    WriteSetupFile(options, contents);
-    return 0;
-  } catch (const UsageError& error) {
-    std::cerr << "picpack setup: " << error.what() << "\n(picpack setup --help shows the options)\n";
-    return 2;
-  } catch (const std::exception& error) {
-    std::cerr << "picpack setup: " << error.what() << "\n";
-    return 1;
+void WriteSetup(const SetupOptions& options) {
+  CheckPayload(options.payload);
+  const fs::path payloadPath = PathFromUtf8(options.payload);
+  const std::string name = options.name.empty() ? PathToUtf8(payloadPath.filename()) : options.name;
+  if (!IsPlainFileName(name)) {
+    throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
+                   "directory, such as HOLIDAY.SCR");
   }
+  SetupPackageContents contents;
+  contents.fileName = SetupFileNameBytes(name, options.codePage);
+  const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
+  contents.title = SetupTitleBytes(title, options.codePage);
+  if (contents.title.size() > SetupTitleFieldSize) {
+    throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
+                   " bytes in code page " + std::to_string(options.codePage) +
+                   (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
+                   "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
+  }
+  if (!options.logoBitmap.empty()) {
+    contents.logo = options.logoBitmap;
+  } else if (options.logo.empty()) {
+    contents.logo = LogoFromPayload(options.payload);
+  } else {
+    contents.logo = ReadWholeFile(PathFromUtf8(options.logo));
+  }
+  if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
+    throw AppError((options.logo.empty() ? std::string("the logo") : options.logo) + " is not a BMP file");
+  }
+  WriteSetupPackageFile(options, contents);
 }
