@@ -1,7 +1,9 @@
 """Transitions as the screen shows them, under Wine on Xvfb: a damage monitor of the X display
 (scripts/damage-monitor.c) times every change of the screen while the saver plays five real
-wallpaper photos (Debian's mate-backgrounds), stretched, WAIT 01, one effect per run; the saver's
-CPU comes from /proc/<pid>/stat of its Wine process (utime + stime of all its threads).
+wallpaper-sized pictures (Debian's mate-backgrounds), stretched, WAIT 01, one effect per run, each
+run until the screen has shown five whole transitions; the saver's CPU comes from /proc/<pid>/stat
+of its Wine process (utime + stime of all its threads). Given a reference engine, the two take
+turns run by run, so that both meet the same load.
 
 Rules, printed with the results:
   - a frame is a batch of damage reports less than FRAME_GAP apart (one batch of drawing gives
@@ -16,8 +18,9 @@ Rules, printed with the results:
     from 3 s after its transition, over 4 s.
 Each size runs with the machine as it is ("quiet") and with two busy processes beside it
 ("loaded"); the machine's load average is printed, since other work on it counts too.
-Usage: python3 scripts/bench-transitions.py [--engine PicShow.scr] [--sizes 1920x1080,3840x2160]
-                                            [--effects 01,19,22,35,00] [--loads quiet,loaded]
+Usage: python3 scripts/bench-transitions.py [--engine PicShow.scr] [--reference BEFORE.scr]
+           [--sizes 1920x1080,3840x2160] [--effects 01,19,22,35,00] [--loads quiet,loaded]
+           [--transitions 5]
 """
 import argparse
 import os
@@ -148,23 +151,31 @@ def transitions_of(frames):
     return [[f for f, _ in run] + [run[-1][1]] for run in runs if len(run) >= MIN_FRAMES]
 
 
-def measure(session, path, recorder, seconds):
-    """Runs a saver for a while; returns its pid's transitions (each: the frame starts and, last,
-    the transition's end) and the time the saver ran from."""
+def measure(session, path, recorder, transitions, timeout):
+    """Runs a saver until the screen has shown `transitions` whole transitions (or the timeout
+    has passed); returns its pid and those transitions (each: its frames' starts and, last, its
+    end)."""
     start = len(recorder.damage)
     proc = session.start_program(path, "/s")
     recorder.watch(proc.pid)
     wid = session.wait_window(SAVER_TITLE, 30)
-    time.sleep(seconds)
-    stopped_at = time.monotonic()
+    end = time.monotonic() + timeout
+
+    def ended():
+        # A transition has ended once the screen has been quiet after it.
+        quiet_since = time.monotonic() - QUIET
+        return [run for run in transitions_of(frames_of(recorder.damage[start:]))
+                if run[-1] < quiet_since]
+
+    while len(ended()) < transitions and time.monotonic() < end:
+        time.sleep(0.1)
+    runs = ended()[:transitions]
     if wid is None or stop_saver(session, proc, wid) is None:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
     time.sleep(QUIET * 2)
-    # A transition still playing when the saver is stopped is cut short: it is left out.
-    return proc.pid, [run for run in transitions_of(frames_of(recorder.damage[start:]))
-                      if run[-1] < stopped_at]
+    return proc.pid, runs
 
 
 def summarize(pid, runs, recorder):
@@ -212,39 +223,56 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def run_size(engine, width, height, effects, loads, seconds):
-    """Every effect at one screen size, for each load; returns the results by (load, effect)."""
+def idle_cpu(session, path, recorder):
+    """Saver CPU % of a core on a show that stays on its first picture, from 3 s after its
+    transition, over 4 s."""
+    proc = session.start_program(path, "/s")
+    recorder.watch(proc.pid)
+    wid = session.wait_window(SAVER_TITLE, 30)
+    start = len(recorder.damage)
+    wait_end = time.monotonic() + 60
+    while not transitions_of(frames_of(recorder.damage[start:])) and time.monotonic() < wait_end:
+        time.sleep(0.1)
+    time.sleep(3)
+    t0 = time.monotonic()
+    time.sleep(4)
+    idle = 100 * recorder.cpu_seconds(proc.pid, t0, time.monotonic()) / 4
+    if wid is None or stop_saver(session, proc, wid) is None:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return idle
+
+
+def run_size(engines, width, height, effects, loads, transitions):
+    """Every effect at one screen size, for each load, the engines taking turns; returns the
+    results by (engine, load, effect)."""
     results = {}
     session = Session(width, height).start()
     try:
         xvfb = session.xvfb.pid
-        paths = {e: package(session, f"fx{e}.scr", engine, e) for e in effects}
-        idle_path = package(session, "idle.scr", engine, "01", wait="00")
+        paths = {(name, e): package(session, f"{name}-fx{e}.scr", engine, e)
+                 for name, engine in engines.items() for e in effects}
+        idle_paths = {name: package(session, f"{name}-idle.scr", engine, "01", wait="00")
+                      for name, engine in engines.items()}
         for load in loads:
             busy = busy_processes(2 if load == "loaded" else 0)
             recorder = Recorder(session, [xvfb])
             try:
                 print(f"   {width}x{height} {load}: load average {load_average()}", flush=True)
                 for effect in effects:
-                    pid, runs = measure(session, paths[effect], recorder, seconds)
-                    rows, cpu_in, cpu_between = summarize(pid, runs, recorder)
-                    xvfb_in = summarize(xvfb, runs, recorder)[1]
-                    results[(load, effect)] = (rows, cpu_in, cpu_between, xvfb_in)
-                    report_row(width, height, load, effect, *results[(load, effect)])
-                proc = session.start_program(idle_path, "/s")
-                recorder.watch(proc.pid)
-                wid = session.wait_window(SAVER_TITLE, 30)
-                time.sleep(1 + 1.6 + 3)
-                t0 = time.monotonic()
-                time.sleep(4)
-                idle = 100 * recorder.cpu_seconds(proc.pid, t0, time.monotonic()) / 4
-                results[(load, "idle")] = idle
-                print(f"   {'':9} {'':6} idle (WAIT 00, 3 s after its transition, over 4 s): "
-                      f"saver CPU {idle:.1f} %", flush=True)
-                if wid is None or stop_saver(session, proc, wid) is None:
-                    if proc.poll() is None:
-                        proc.kill()
-                        proc.wait()
+                    for name in engines:
+                        pid, runs = measure(session, paths[(name, effect)], recorder, transitions,
+                                            transitions * 6 + 20)
+                        rows, cpu_in, cpu_between = summarize(pid, runs, recorder)
+                        xvfb_in = summarize(xvfb, runs, recorder)[1]
+                        results[(name, load, effect)] = (rows, cpu_in, cpu_between, xvfb_in)
+                        report_row(name, width, height, load, effect, *results[(name, load, effect)])
+                for name in engines:
+                    idle = idle_cpu(session, idle_paths[name], recorder)
+                    results[(name, load, "idle")] = idle
+                    print(f"   {name:6} {width}x{height} {load:6}   idle: saver CPU {idle:.1f} % "
+                          f"(WAIT 00, 3 s after its transition, over 4 s)", flush=True)
             finally:
                 recorder.stop()
                 for p in busy:
@@ -255,14 +283,13 @@ def run_size(engine, width, height, effects, loads, seconds):
     return results
 
 
-def report_row(width, height, load, effect, rows, cpu_in, cpu_between, xvfb_in):
+def report_row(name, width, height, load, effect, rows, cpu_in, cpu_between, xvfb_in):
+    label = f"   {name:6} {width}x{height} {load:6} {EFFECT_NAMES.get(effect, effect):>6}:"
     if not rows:
-        print(f"   {width}x{height} {load:6} {EFFECT_NAMES.get(effect, effect):>6}: no transition seen",
-              flush=True)
+        print(f"{label} no transition seen", flush=True)
         return
     durations = [r[0] for r in rows]
-    print(f"   {width}x{height} {load:6} {EFFECT_NAMES.get(effect, effect):>6}: {len(rows)} transitions,"
-          f" duration {median(durations):.2f} s (max {max(durations):.2f}),"
+    print(f"{label} {len(rows)} transitions, duration {median(durations):.2f} s (max {max(durations):.2f}),"
           f" frames {median([r[1] for r in rows]):.0f},"
           f" fps {median([r[2] for r in rows]):.1f} (min {min(r[2] for r in rows):.1f}),"
           f" longest gap {1000 * max(r[3] for r in rows):.0f} ms,"
@@ -270,52 +297,58 @@ def report_row(width, height, load, effect, rows, cpu_in, cpu_between, xvfb_in):
           flush=True)
 
 
-def verdicts(all_results):
-    """Per goal: met or not met, from every size's results."""
+def verdicts(all_results, engines):
+    """Per engine and goal: met or not met, from every size's results."""
     def met(ok):
         return "met" if ok else "NOT MET"
 
     lines = []
-    for (width, height), results in all_results.items():
-        size = f"{width}x{height}"
-        rows = {k: v for k, v in results.items() if k[1] != "idle"}
-        longest = max((r[0] for v in rows.values() for r in v[0]), default=float("nan"))
-        lines.append(f"every transition <= {DURATION_GOAL} s at {size} (all loads): longest "
-                     f"{longest:.2f} s: {met(longest <= DURATION_GOAL)}")
-        quiet = [r for k, v in rows.items() if k[0] == "quiet" for r in v[0]]
-        if quiet:
-            fps = median([r[2] for r in quiet])
-            lines.append(f"median fps >= {FPS_GOAL} at {size}, quiet: {fps:.1f}: {met(fps >= FPS_GOAL)}")
-            cpu = median([v[1] for k, v in rows.items() if k[0] == "quiet"])
-            goal = CPU_GOAL.get((width, height))
-            if goal is not None:
-                lines.append(f"saver CPU during transitions <= {goal} % at {size}, quiet "
-                             f"(median of the effects): {cpu:.1f} %: {met(cpu <= goal)}")
-        for key, idle in results.items():
-            if key[1] == "idle":
-                lines.append(f"saver CPU idle = 0 % at {size}, {key[0]}: {idle:.1f} %: "
-                             f"{met(round(idle) == 0)}")
+    for name in engines:
+        for (width, height), results in all_results.items():
+            size = f"{width}x{height}"
+            rows = {k[1:]: v for k, v in results.items() if k[0] == name and k[2] != "idle"}
+            longest = max((r[0] for v in rows.values() for r in v[0]), default=float("nan"))
+            lines.append(f"{name:6} every transition <= {DURATION_GOAL} s at {size} (all loads): "
+                         f"longest {longest:.2f} s: {met(longest <= DURATION_GOAL)}")
+            quiet = [r for k, v in rows.items() if k[0] == "quiet" for r in v[0]]
+            if quiet:
+                fps = median([r[2] for r in quiet])
+                lines.append(f"{name:6} median fps >= {FPS_GOAL} at {size}, quiet: {fps:.1f}: "
+                             f"{met(fps >= FPS_GOAL)}")
+                cpu = median([v[1] for k, v in rows.items() if k[0] == "quiet"])
+                goal = CPU_GOAL.get((width, height))
+                if goal is not None:
+                    lines.append(f"{name:6} saver CPU during transitions <= {goal} % at {size}, quiet "
+                                 f"(median of the effects): {cpu:.1f} %: {met(cpu <= goal)}")
+            for key, idle in results.items():
+                if key[0] == name and key[2] == "idle":
+                    lines.append(f"{name:6} saver CPU idle = 0 % at {size}, {key[1]}: {idle:.1f} %: "
+                                 f"{met(round(idle) == 0)}")
     return lines
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", default=os.path.join(DIST, "PicShow.scr"))
+    parser.add_argument("--reference", help="an earlier engine (\"before\") measured in turn with "
+                        "--engine (\"after\")")
     parser.add_argument("--sizes", default="1920x1080,3840x2160")
     parser.add_argument("--effects", default="01,19,22,35,00")
     parser.add_argument("--loads", default="quiet,loaded")
-    parser.add_argument("--seconds", type=float, default=13,
-                        help="how long each run plays (5 pictures at WAIT 01 take 11 s)")
+    parser.add_argument("--transitions", type=int, default=5, help="whole transitions per run")
     args = parser.parse_args()
     missing = [p for p in PHOTOS if not os.path.exists(os.path.join(BACKGROUNDS, p))]
     if missing:
-        sys.exit(f"missing {', '.join(missing)} in {BACKGROUNDS}: run scripts/deps.sh demo")
-    engine = os.path.abspath(args.engine)
+        sys.exit(f"missing {', '.join(missing)} in {BACKGROUNDS}: run scripts/deps.sh bench")
+    engines = {"after" if args.reference else "engine": os.path.abspath(args.engine)}
+    if args.reference:
+        engines = {"before": os.path.abspath(args.reference), **engines}
     effects = args.effects.split(",")
     loads = args.loads.split(",")
-    print(f"Transitions from the screen's side: {engine}")
+    print("Transitions from the screen's side: " +
+          ", ".join(f"{name} {path}" for name, path in engines.items()))
     print(f"   photos: {', '.join(PHOTOS)}; stretched (SIZE 0, box width 5), WAIT 01; effects "
-          f"{', '.join(EFFECT_NAMES.get(e, e) for e in effects)}")
+          f"{', '.join(EFFECT_NAMES.get(e, e) for e in effects)}; {args.transitions} transitions a run")
     print(f"   frame = damage reports < {1000 * FRAME_GAP:.0f} ms apart; transition = frames "
           f"without a quiet period of {1000 * QUIET:.0f} ms, >= {MIN_FRAMES} frames; "
           f"loaded = 2 busy processes beside it; {os.cpu_count()} cores")
@@ -323,9 +356,10 @@ def main():
     all_results = {}
     for size in args.sizes.split(","):
         width, height = (int(v) for v in size.split("x"))
-        all_results[(width, height)] = run_size(engine, width, height, effects, loads, args.seconds)
+        all_results[(width, height)] = run_size(engines, width, height, effects, loads,
+                                                args.transitions)
     print("Goals:")
-    for line in verdicts(all_results):
+    for line in verdicts(all_results, engines):
         print("   " + line)
     print(f"   ({time.monotonic() - started:.0f} s; load average now {load_average()})")
 
