@@ -5,17 +5,19 @@ run until the screen has shown five whole transitions; the saver's CPU comes fro
 of its Wine process (utime + stime of all its threads). Given a reference engine, the two take
 turns run by run, so that both meet the same load.
 
-Rules, printed with the results:
+Rules (the first two printed with the results too):
   - a frame is a batch of damage reports less than FRAME_GAP apart (one batch of drawing gives
     several reports, one per round trip of the monitor);
   - a transition is a run of frames with no quiet period of QUIET or more inside, and at least
     MIN_FRAMES frames (the window's first fill of the background is a single frame);
+  - a run lasts until five transitions have ended, or 6 s a transition and 20 s more: a screen
+    that never rests that long counts the transition still playing then, cut there;
   - duration = last report - first report of the transition; frames per second =
     (frames - 1) / duration; the longest gap is the longest time between two of its frames;
   - CPU during transitions = saver CPU time inside the transitions / their length; between
     transitions = the same over the quiet times between two transitions of a run (the worker
     prepares the next picture there); idle = a show that stays on its first picture (WAIT 00),
-    from 3 s after its transition, over 4 s.
+    over 4 s once the saver has used no CPU for a second after its transition (at most 30 s).
 Each size runs with the machine as it is ("quiet") and with two busy processes beside it
 ("loaded"); the machine's load average is printed, since other work on it counts too.
 Usage: python3 scripts/bench-transitions.py [--engine PicShow.scr] [--reference BEFORE.scr]
@@ -153,8 +155,8 @@ def transitions_of(frames):
 
 def measure(session, path, recorder, transitions, timeout):
     """Runs a saver until the screen has shown `transitions` whole transitions (or the timeout
-    has passed); returns its pid and those transitions (each: its frames' starts and, last, its
-    end)."""
+    has passed); returns its pid, those transitions (each: its frames' starts and, last, its
+    end) and whether the last one was cut at the timeout."""
     start = len(recorder.damage)
     proc = session.start_program(path, "/s")
     recorder.watch(proc.pid)
@@ -169,13 +171,19 @@ def measure(session, path, recorder, transitions, timeout):
 
     while len(ended()) < transitions and time.monotonic() < end:
         time.sleep(0.1)
-    runs = ended()[:transitions]
+    runs = ended()
+    cut = len(runs) < transitions
+    if cut:
+        # The screen has not rested in time: the transition still playing counts too, as long
+        # as it has lasted so far.
+        runs = transitions_of(frames_of(recorder.damage[start:]))
+    runs = runs[:transitions]
     if wid is None or stop_saver(session, proc, wid) is None:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
     time.sleep(QUIET * 2)
-    return proc.pid, runs
+    return proc.pid, runs, cut
 
 
 def summarize(pid, runs, recorder):
@@ -224,8 +232,9 @@ def median(values):
 
 
 def idle_cpu(session, path, recorder):
-    """Saver CPU % of a core on a show that stays on its first picture, from 3 s after its
-    transition, over 4 s."""
+    """Saver CPU % of a core on a show that stays on its first picture, over 4 s once it has
+    settled (used no CPU for a second, at most 30 s after its transition: the worker prepares the
+    next picture first); and how long settling took."""
     proc = session.start_program(path, "/s")
     recorder.watch(proc.pid)
     wid = session.wait_window(SAVER_TITLE, 30)
@@ -233,7 +242,13 @@ def idle_cpu(session, path, recorder):
     wait_end = time.monotonic() + 60
     while not transitions_of(frames_of(recorder.damage[start:])) and time.monotonic() < wait_end:
         time.sleep(0.1)
-    time.sleep(3)
+    time.sleep(QUIET)
+    ended = time.monotonic()
+    while time.monotonic() < ended + 30:
+        time.sleep(0.25)
+        now = time.monotonic()
+        if now - ended >= 1 and recorder.cpu_seconds(proc.pid, now - 1, now) == 0:
+            break
     t0 = time.monotonic()
     time.sleep(4)
     idle = 100 * recorder.cpu_seconds(proc.pid, t0, time.monotonic()) / 4
@@ -241,7 +256,7 @@ def idle_cpu(session, path, recorder):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
-    return idle
+    return idle, t0 - ended
 
 
 def run_size(engines, width, height, effects, loads, transitions):
@@ -262,17 +277,19 @@ def run_size(engines, width, height, effects, loads, transitions):
                 print(f"   {width}x{height} {load}: load average {load_average()}", flush=True)
                 for effect in effects:
                     for name in engines:
-                        pid, runs = measure(session, paths[(name, effect)], recorder, transitions,
-                                            transitions * 6 + 20)
+                        pid, runs, cut = measure(session, paths[(name, effect)], recorder,
+                                                 transitions, transitions * 6 + 20)
                         rows, cpu_in, cpu_between = summarize(pid, runs, recorder)
                         xvfb_in = summarize(xvfb, runs, recorder)[1]
                         results[(name, load, effect)] = (rows, cpu_in, cpu_between, xvfb_in)
-                        report_row(name, width, height, load, effect, *results[(name, load, effect)])
+                        report_row(name, width, height, load, effect, *results[(name, load, effect)],
+                                   cut)
                 for name in engines:
-                    idle = idle_cpu(session, idle_paths[name], recorder)
+                    idle, settled = idle_cpu(session, idle_paths[name], recorder)
                     results[(name, load, "idle")] = idle
                     print(f"   {name:6} {width}x{height} {load:6}   idle: saver CPU {idle:.1f} % "
-                          f"(WAIT 00, 3 s after its transition, over 4 s)", flush=True)
+                          f"(WAIT 00, over 4 s once settled, {settled:.1f} s after its transition)",
+                          flush=True)
             finally:
                 recorder.stop()
                 for p in busy:
@@ -283,7 +300,7 @@ def run_size(engines, width, height, effects, loads, transitions):
     return results
 
 
-def report_row(name, width, height, load, effect, rows, cpu_in, cpu_between, xvfb_in):
+def report_row(name, width, height, load, effect, rows, cpu_in, cpu_between, xvfb_in, cut):
     label = f"   {name:6} {width}x{height} {load:6} {EFFECT_NAMES.get(effect, effect):>6}:"
     if not rows:
         print(f"{label} no transition seen", flush=True)
@@ -293,7 +310,8 @@ def report_row(name, width, height, load, effect, rows, cpu_in, cpu_between, xvf
           f" frames {median([r[1] for r in rows]):.0f},"
           f" fps {median([r[2] for r in rows]):.1f} (min {min(r[2] for r in rows):.1f}),"
           f" longest gap {1000 * max(r[3] for r in rows):.0f} ms,"
-          f" saver CPU {cpu_in:.1f} % in / {cpu_between:.1f} % between, Xvfb CPU {xvfb_in:.0f} % in",
+          f" saver CPU {cpu_in:.1f} % in / {cpu_between:.1f} % between, Xvfb CPU {xvfb_in:.0f} % in" +
+          (" (the screen did not rest: the last one was cut at the time-out)" if cut else ""),
           flush=True)
 
 
