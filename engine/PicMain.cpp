@@ -239,7 +239,7 @@ void TPicMainForm::LoadPictureStream() {
   const PictureStreamExtent stream = LocatePictureStream(*engine);
   cursor_ = PictureCursor{};
   prefetch_ = std::make_unique<PicturePrefetch>(
-      std::move(engine), stream, ShowLayout{playList_, scales_, count_, screenWidth_, screenHeight_},
+      std::move(engine), stream, ShowLayout{playList_, scales_, count_, screenWidth_, screenHeight_, kTransitionMs},
       [](const Bitmap24& bitmap) -> std::unique_ptr<ShownPicture> {
         FxPicture picture = FxPicture::CopyOf(bitmap);
         if (!picture.bitmap) return nullptr;
@@ -327,6 +327,8 @@ void TPicMainForm::Paint() {
   RestoreDC(dc, saved);
   backBuffer_->PresentCaptions(dc, image);
   EndPaint(Handle(), &ps);
+  // The transition has ended: the worker may prepare the next picture now.
+  if (prefetch_) prefetch_->TransitionEnded();
 }
 
 // While a transition plays: presses finish the picture and are then handled as usual (they

@@ -9,6 +9,10 @@ bool SameCursor(PictureCursor a, PictureCursor b) { return a.index == b.index &&
 
 }  // namespace
 
+bool PrepareAfterTransition(uint32_t displayMs, uint32_t transitionMs) {
+  return displayMs == 0 || displayMs >= transitionMs + kQuietPrepareMs;
+}
+
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
                                const ShowLayout& show, PictureCursor at) {
   PreparedPicture picture;
@@ -77,20 +81,34 @@ void PicturePrefetch::RestartAt(PictureCursor at) {
 
 PreparedPicture PicturePrefetch::Take(PictureCursor at) {
   WorkerThread::Locked lock(worker_);
+  if (held_) {
+    held_ = false;
+    worker_.NotifyAll();
+  }
   const bool expected = ready_.empty() ? !halted_ && SameCursor(next_, at)
                                        : SameCursor(ready_.front().at, at);
   if (!expected) RestartAt(at);
   while (ready_.empty()) worker_.Wait();
   PreparedPicture picture = std::move(ready_.front());
   ready_.pop_front();
+  // A picture without a play-list entry fails at its tick: nothing to wait for.
+  const size_t index = static_cast<size_t>(picture.at.index);
+  held_ = show_.transitionMs > 0 && picture.at.index >= 0 && index < show_.playList.size() &&
+          PrepareAfterTransition(DisplayIntervalMs(show_.playList[index]), show_.transitionMs);
   worker_.NotifyAll();
   return picture;
+}
+
+void PicturePrefetch::TransitionEnded() {
+  WorkerThread::Locked lock(worker_);
+  held_ = false;
+  worker_.NotifyAll();
 }
 
 void PicturePrefetch::Run() {
   WorkerThread::Locked lock(worker_);
   while (!stop_) {
-    if (halted_ || ready_.size() >= kAhead) {
+    if (halted_ || held_ || ready_.size() >= kAhead) {
       worker_.Wait();
       continue;
     }

@@ -5,6 +5,9 @@
 // it. Whatever
 // fails on the way (a record reaching past the stream, a picture that does not decode) is kept
 // and raised by the tick that shows that picture, as if the tick had met it itself.
+// While a transition plays the worker keeps off the CPU when the picture's display time leaves
+// room to prepare the next one afterwards (PrepareAfterTransition): taking a picture holds the
+// worker, and the window lets it go when the transition has ended.
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -27,6 +30,8 @@ struct ShowLayout {
   int16_t count = 0;
   int screenWidth = 0;
   int screenHeight = 0;
+  // How long a picture's transition plays; 0: the worker never waits for one.
+  uint32_t transitionMs = 0;
 };
 
 // A picture in the form the window shows it (on Windows a DIB section), made by the worker from
@@ -62,6 +67,12 @@ struct PreparedPicture {
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
                                const ShowLayout& show, PictureCursor at);
 
+// Whether the next picture is prepared only once the current picture's transition has ended:
+// when at least kQuietPrepareMs of its display time remain after the transition, or it is shown
+// for good (display time 0). Otherwise the worker starts at once, as the next tick comes soon.
+constexpr uint32_t kQuietPrepareMs = 500;
+bool PrepareAfterTransition(uint32_t displayMs, uint32_t transitionMs);
+
 class PicturePrefetch {
  public:
   // Starts the worker on the first picture (index 0, offset 0). With a maker, the worker also
@@ -74,8 +85,12 @@ class PicturePrefetch {
   PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
   // The picture at `at`, waiting for the worker when it is not ready yet; a picture not
-  // expected there makes the worker start over at `at`. The worker goes on with the next one.
+  // expected there makes the worker start over at `at`. The worker goes on with the next one,
+  // after TransitionEnded when the picture's display time leaves room for that (or when the next
+  // Take asks for it first).
   PreparedPicture Take(PictureCursor at);
+  // The transition of the picture taken last has ended: a held worker goes on.
+  void TransitionEnded();
 
   // Pictures prepared and not yet taken, at most this many.
   static constexpr size_t kAhead = 1;
@@ -93,6 +108,7 @@ class PicturePrefetch {
   PictureCursor next_;       // the picture being prepared, or to be prepared next
   unsigned generation_ = 0;  // counts restarts: a picture from before one is dropped
   bool halted_ = false;      // nothing follows the last picture prepared (it failed)
+  bool held_ = false;        // the worker waits for TransitionEnded before preparing
   bool stop_ = false;
   WorkerThread worker_;  // its lock guards the members above; destroyed (joined) first
 };

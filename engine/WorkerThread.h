@@ -13,7 +13,8 @@ class WorkerThread {
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 
-  // Runs body on the new thread. Fails with AppError when no thread can be started.
+  // Runs body on the new thread, which on Windows runs below normal priority, after the thread
+  // that started it. Fails with AppError when no thread can be started.
   void Start(std::function<void()> body);
   // Waits for the thread to end (nothing when none runs).
   void Join();

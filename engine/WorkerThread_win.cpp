@@ -27,6 +27,8 @@ void WorkerThread::Start(std::function<void()> body) {
   state_->body = std::move(body);
   state_->thread = CreateThread(nullptr, 0, RunBody, &state_->body, 0, nullptr);
   if (!state_->thread) throw AppError("Cannot start a thread");
+  // The worker prepares pictures ahead: the window's thread, which draws, comes first.
+  SetThreadPriority(state_->thread, THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 void WorkerThread::Join() {

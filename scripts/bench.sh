@@ -16,9 +16,16 @@
 #  - show (only when asked, it takes several minutes): the running show under Wine, a reference
 #    engine against dist/PicShow.scr: memory and start-up for a 20 MB and a 1 GB package, the
 #    window's thread at the ticks, and the work per stretched picture (scripts/bench-show.py).
+#  - transitions (only when asked, it takes 10 to 20 minutes): transitions as the X screen shows
+#    them under Wine, timed by a damage monitor of the display: per effect, duration, frames,
+#    frames per second, the longest gap and the saver's CPU, at 1920x1080 and 3840x2160, quiet and
+#    beside two busy processes, against their goals (scripts/bench-transitions.py; --reference
+#    BEFORE.scr measures an earlier engine in turn with dist/PicShow.scr).
 # Usage: scripts/bench.sh [package|decode|settings|effects|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 #        scripts/bench.sh hostile [REFERENCE_PICPACK]
+#        scripts/bench.sh transitions [--reference BEFORE.scr] [--engine PicShow.scr]
+#                                     [--sizes WxH,...] [--loads quiet,loaded] [--effects NN,...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
@@ -26,6 +33,12 @@ which=${1:-all}
 if [ "$which" = show ]; then
   shift
   exec python3 "$root/scripts/bench-show.py" "$@"
+fi
+if [ "$which" = transitions ]; then
+  shift
+  "$root/scripts/deps.sh" bench
+  cmake --build "$root/build/native" -j2 --target picpack >/dev/null
+  exec python3 "$root/scripts/bench-transitions.py" "$@"
 fi
 if [ "$which" = hostile ]; then
   shift

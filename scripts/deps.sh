@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
-# Usage: scripts/deps.sh [native|cross|wine|fuzz|demo|all]   (default: all)
+# Usage: scripts/deps.sh [native|cross|wine|fuzz|demo|bench|all]   (default: all)
 set -euo pipefail
 want=${1:-all}
 
@@ -11,6 +11,8 @@ wine=(wine64 xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-nanum pytho
 # clang's libFuzzer and sanitizer runtimes, for the fuzz targets.
 fuzz=(clang libclang-rt-14-dev)
 demo=(mate-backgrounds)
+# The transition benchmark: its X damage monitor, and real photos to show.
+bench=(libxdamage-dev libx11-dev mate-backgrounds)
 
 pkgs=()
 case "$want" in
@@ -19,8 +21,9 @@ case "$want" in
   wine)   pkgs=("${wine[@]}") ;;
   fuzz)   pkgs=("${fuzz[@]}") ;;
   demo)   pkgs=("${demo[@]}") ;;
+  bench)  pkgs=("${bench[@]}") ;;
   all)    pkgs=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fuzz[@]}") ;;
-  *) echo "usage: $0 [native|cross|wine|fuzz|demo|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [native|cross|wine|fuzz|demo|bench|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -9,7 +9,10 @@
 
 #include "../package/TestJpeg.h"
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +212,70 @@ TEST(PicturePrefetchTest, MakesTheShownFormAheadAndReleasesThePixels) {
   PreparedPicture third = prefetch.Take(f.At(2));
   EXPECT_EQ(MessageOf(third), "unrecognized JPEG stream");
   EXPECT_EQ(third.shown, nullptr);
+}
+
+TEST(PrepareAfterTransitionTest, WaitsOnlyWhenTheDisplayTimeLeavesRoomAfterTheTransition) {
+  struct Case {
+    uint32_t displayMs, transitionMs;
+    bool after;
+  } cases[] = {
+      {2000, 1500, true},    // WAIT 01: half a second after the transition
+      {1999, 1500, false},   // less than that: the next tick comes too soon
+      {0, 1500, true},       // shown for good
+      {4000, 1500, true},
+      {4000, 3600, false},
+      {kQuietPrepareMs, 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrepareAfterTransition(c.displayMs, c.transitionMs), c.after)
+        << c.displayMs << " ms shown, " << c.transitionMs << " ms transition";
+  }
+}
+
+// Counts the shown forms the worker makes, i.e. the pictures it has prepared.
+struct CountingMaker {
+  std::shared_ptr<std::atomic<int>> made = std::make_shared<std::atomic<int>>(0);
+  ShownPictureMaker Maker() const {
+    return [made = made](const Bitmap24& bitmap) -> std::unique_ptr<ShownPicture> {
+      ++*made;
+      return std::make_unique<FakeShown>(bitmap.width, bitmap.height);
+    };
+  }
+};
+
+// Waits (at most 5 s) until the worker has prepared `count` pictures.
+bool PreparedCount(const CountingMaker& counting, int count) {
+  for (int wait = 0; wait < 5000 && *counting.made < count; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return *counting.made == count;
+}
+
+TEST(PicturePrefetchTest, PreparesTheNextPictureOnlyAfterTheTransitionWhenTheDisplayTimeAllows) {
+  ShowFile f;  // every picture WAIT 01: shown 2 s
+  f.show.transitionMs = 1500;
+  CountingMaker counting;
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show, counting.Maker());
+  ASSERT_FALSE(prefetch.Take(f.At(0)).failure);
+  // While the transition plays nothing more is prepared, however long it lasts.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(*counting.made, 1);
+  prefetch.TransitionEnded();
+  EXPECT_TRUE(PreparedCount(counting, 2));
+  ASSERT_FALSE(prefetch.Take(f.At(1)).failure);
+
+  // A tick that comes before the transition has ended still gets its picture, and a failure
+  // found on the way surfaces there.
+  EXPECT_EQ(MessageOf(prefetch.Take(f.At(2))), "unrecognized JPEG stream");
+}
+
+TEST(PicturePrefetchTest, PreparesTheNextPictureAtOnceWhenTheDisplayTimeIsShort) {
+  ShowFile f;
+  f.show.transitionMs = 1800;  // 2 s shown leave 200 ms after it
+  CountingMaker counting;
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show, counting.Maker());
+  ASSERT_FALSE(prefetch.Take(f.At(0)).failure);
+  EXPECT_TRUE(PreparedCount(counting, 2));
 }
 
 TEST(PicturePrefetchTest, StopsWhileThePictureAheadWaitsToBeTaken) {
