@@ -4,15 +4,17 @@
 // picture changes. Windows builds only.
 //
 // The effect routine gives the whole order of box copies up front; the control spreads them
-// evenly over kTransitionMs, flushing GDI and waiting for the next display frame between
-// batches, so that the viewer sees the transition instead of a picture that pops. Input that
-// arrives meanwhile finishes the picture at once and is then handled as usual.
+// evenly over kTransitionMs by the clock, frame by frame at the display's pace: each frame copies
+// the boxes due into the back buffer and shows their area on the screen in a few copies, so that
+// the viewer sees the transition instead of a picture that pops. Input that arrives meanwhile
+// finishes the picture at once and is then handled as usual.
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
 
 #include <base/Bitmap24.h>
+#include <effects/FxFrameMerge.h>
 #include <effects/FxNames.h>
 #include <effects/FxRecordingCanvas.h>
 #include "ui/WinGdi.h"
@@ -86,7 +88,8 @@ class TFxImage : public TFXGraphic {
   // Whether the control paints every pixel of its rectangle.
   bool Opaque() const { return opaque_; }
 
-  // Paints the control into the parent's back buffer, and each changed rectangle from there onto
+  // Paints the control into the parent's back buffer (a DIB section, whose pixels the transition
+  // writes directly; any other bitmap is drawn through GDI), and the changed area from there onto
   // the screen. When the picture changed since the last paint, the transition plays; otherwise
   // (an uncovered area) the picture is drawn at once. between() runs after every batch of copies
   // (the parent shows what lies above the control); input() classifies input that arrives while
@@ -99,7 +102,6 @@ class TFxImage : public TFXGraphic {
   void MakeBitmap(int width, int height);
   void Invalidate() const;
   void DrawAtOnce(HDC buffer, HDC screen) const;
-  bool WaitForNextFrame(DWORD deadline, const std::function<TransitionInput(const MSG&)>& input);
 
   RECT bounds_{0, 0, 105, 105};
   bool autoSize_ = false;
@@ -114,4 +116,5 @@ class TFxImage : public TFXGraphic {
   // The copies of the transition being played; kept from one transition to the next, so that
   // recording one allocates nothing once the first has been played.
   FxRecordingCanvas recording_{0, 0};
+  FxFrameMerge merge_;  // likewise for the rectangles that present a frame
 };

@@ -5,9 +5,13 @@ void BackBuffer::Reset(HWND window, HBRUSH brush) {
   GetClientRect(window, &client);
   HDC screen = GetDC(window);
   if (!dc_) dc_.Reset(CreateCompatibleDC(screen));
-  // The bitmap is in the screen's format, so presenting is a plain copy.
-  GdiBitmap bitmap(CreateCompatibleBitmap(screen, client.right, client.bottom));
   ReleaseDC(window, screen);
+  // A DIB section, so that transitions write boxes into its pixels without a GDI call each; 32
+  // bits per pixel, the screen's own format on today's displays, so presenting is a plain copy.
+  BITMAPINFO info = TopDownDib24(client.right, client.bottom);
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  GdiBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   SelectObject(dc_.Get(), bitmap.Get());
   bitmap_ = std::move(bitmap);
   FillRect(dc_.Get(), &client, brush);
