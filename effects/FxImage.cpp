@@ -385,7 +385,7 @@ void TFxImage::DrawAtOnce(HDC buffer, HDC screen) const {
          bounds_.top, SRCCOPY);
 }
 
-void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& between,
+void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT&)>& between,
                      const std::function<TransitionInput(const MSG&)>& input) {
   if (!HasPicture()) return;
   int savedBuffer = SaveDC(buffer);
@@ -414,6 +414,9 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& betwee
     // Each frame copies every box due by the time it shows (due by the clock, so a slow frame is
     // made up by the next one and the transition ends on time), into the buffer, and then shows
     // them all at once: their area merged into a few rectangles, each one copy to the screen.
+    // Where boxes lie scattered, a rectangle may take more than the frame changed: outside the
+    // caption strips (kept out of the screen's clip) the buffer mirrors the screen, since every
+    // frame shows all it copied.
     // Between frames the window answers its messages; input finishing the picture makes the
     // next frame the last.
     const size_t total = copies.size();
@@ -428,22 +431,25 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& betwee
       const size_t due = finishNow || elapsed >= kTransitionMs
                              ? total
                              : static_cast<size_t>(static_cast<double>(total) * elapsed / kTransitionMs);
+      RECT changed{};
       if (due > issued) {
         recording.Replay(canvas, issued, due);
         canvas.Flush();
         stats.StepDone(0);
-        const std::vector<FxRect>& rects = merge_.Merge(copies.data() + issued, due - issued, visible);
+        const std::vector<FxRect>& rects = merge_.Cover(copies.data() + issued, due - issued, visible);
         stats.StepDone(1);
         for (const FxRect& r : rects) {
           BitBlt(screen, origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top,
                  buffer, origin.x + r.left, origin.y + r.top, SRCCOPY);
+          const RECT shown{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
+          UnionRect(&changed, &changed, &shown);
         }
         stats.Presented(rects.size());
         issued = due;
       }
       GdiFlush();
       stats.StepDone(2);
-      if (between) between();
+      if (between) between(changed);
       stats.StepDone(3);
       stats.FrameEnd(issued);
       if (issued >= total) break;

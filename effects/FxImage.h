@@ -91,10 +91,11 @@ class TFxImage : public TFXGraphic {
   // Paints the control into the parent's back buffer (a DIB section, whose pixels the transition
   // writes directly; any other bitmap is drawn through GDI), and the changed area from there onto
   // the screen. When the picture changed since the last paint, the transition plays; otherwise
-  // (an uncovered area) the picture is drawn at once. between() runs after every batch of copies
-  // (the parent shows what lies above the control); input() classifies input that arrives while
-  // the transition plays.
-  void Paint(HDC buffer, HDC screen, const std::function<void()>& between,
+  // (an uncovered area) the picture is drawn at once. between(changed) runs after every frame
+  // with the bounding rectangle of what the frame changed on the screen (the parent shows what
+  // lies above the control there); input() classifies input that arrives while the transition
+  // plays.
+  void Paint(HDC buffer, HDC screen, const std::function<void(const RECT&)>& between,
              const std::function<TransitionInput(const MSG&)>& input);
 
  private:

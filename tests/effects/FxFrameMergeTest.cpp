@@ -1,7 +1,8 @@
 // The merging of a frame's copies: for every effect on a spread of pictures and box widths, the
 // transition is cut into frames as the player cuts it, and each frame's merged rectangles cover
 // exactly the frame's boxes inside the picture: every pixel of a box once, nothing else, no
-// pixel twice.
+// pixel twice. The cover that is presented may take more of the picture, but still every pixel
+// of a box, each pixel once, nothing outside the picture.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,10 +16,12 @@
 
 namespace {
 
+enum class Rule { Exact, Cover };
+
 // Checks every frame of `copies` cut into `frames` frames of (nearly) equal counts; returns ""
-// or the first frame whose merge is wrong. stamp marks a pixel with the number of the frame
+// or the first frame whose merge (Exact) or cover (Cover) is wrong. stamp marks a pixel with the number of the frame
 // whose boxes hold it (positive) or whose merged rectangles took it (negative).
-std::string CheckFrames(const std::vector<FxCopy>& copies, int w, int h, size_t frames) {
+std::string CheckFrames(const std::vector<FxCopy>& copies, int w, int h, size_t frames, Rule rule) {
   const FxRect clip{0, 0, w, h};
   std::vector<int> stamp(static_cast<size_t>(w) * h, 0);
   auto at = [&](int x, int y) -> int& { return stamp[static_cast<size_t>(y) * w + x]; };
@@ -37,14 +40,17 @@ std::string CheckFrames(const std::vector<FxCopy>& copies, int w, int h, size_t 
       }
     };
     boxes([&](int x, int y) { at(x, y) = id; });
-    for (const FxRect& r : merge.Merge(copies.data() + from, to - from, clip)) {
+    const std::vector<FxRect>& rects = rule == Rule::Exact
+                                           ? merge.Merge(copies.data() + from, to - from, clip)
+                                           : merge.Cover(copies.data() + from, to - from, clip);
+    for (const FxRect& r : rects) {
       if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right ||
           r.top >= r.bottom)
         return where.str() + "rectangle outside the picture or empty";
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
           if (at(x, y) == -id) return where.str() + "pixel presented twice";
-          if (at(x, y) != id) {
+          if (at(x, y) != id && rule == Rule::Exact) {
             std::ostringstream os;
             os << where.str() << "pixel " << x << "," << y << " is in no box of the frame";
             return os.str();
@@ -70,7 +76,7 @@ struct Picture {
   int w, h, bw;
 };
 
-TEST(FxFrameMerge, EachFrameOfEveryEffectIsCoveredExactly) {
+TEST(FxFrameMerge, EachFrameOfEveryEffectIsMergedExactlyAndCovered) {
   const Picture pictures[] = {{4, 4, 5},   {99, 99, 5},  {100, 100, 5}, {333, 201, 2},
                               {640, 480, 13}, {1280, 720, 5}, {1016, 9, 4}};
   // 90 frames: 1.5 s at 60 Hz; 7: a slow machine's few large frames; 1: finished at once.
@@ -83,7 +89,8 @@ TEST(FxFrameMerge, EachFrameOfEveryEffectIsCoveredExactly) {
       for (size_t frames : frameCounts) {
         SCOPED_TRACE(testing::Message() << "effect " << effect << ", " << p.w << "x" << p.h
                                         << " box " << p.bw << ", " << frames << " frames");
-        EXPECT_EQ(CheckFrames(copies, p.w, p.h, frames), "");
+        EXPECT_EQ(CheckFrames(copies, p.w, p.h, frames, Rule::Exact), "");
+        EXPECT_EQ(CheckFrames(copies, p.w, p.h, frames, Rule::Cover), "");
       }
     }
   }
@@ -124,6 +131,22 @@ TEST(FxFrameMerge, MergesRunsAndStacksEqualRuns) {
     const std::vector<FxRect>& merged = merge.Merge(c.copies.data(), c.copies.size(), clip);
     EXPECT_EQ(merged, c.merged);
   }
+}
+
+// Boxes scattered over the picture are presented a strip of rows at a time; boxes that merge
+// into a few rectangles are presented as those.
+TEST(FxFrameMerge, CoverTakesStripsOnlyForScatteredBoxes) {
+  const FxRect clip{0, 0, 640, 480};
+  std::vector<FxCopy> scattered, column;
+  for (int y = 0; y < 480; y += 10)
+    for (int x = (y / 10 % 2) * 5; x < 640; x += 10)
+      scattered.push_back(FxCopy{{x, y, x + 5, y + 5}, {x, y, x + 5, y + 5}});
+  for (int y = 0; y < 480; y += 5) column.push_back(FxCopy{{20, y, 25, y + 5}, {20, y, 25, y + 5}});
+  FxFrameMerge merge;
+  const size_t strips = (480 + FxFrameMerge::kStripRows - 1) / FxFrameMerge::kStripRows;
+  EXPECT_EQ(merge.Cover(scattered.data(), scattered.size(), clip).size(), strips);
+  const std::vector<FxRect> oneColumn{FxRect{20, 0, 25, 480}};
+  EXPECT_EQ(merge.Cover(column.data(), column.size(), clip), oneColumn);
 }
 
 }  // namespace
