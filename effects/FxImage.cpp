@@ -21,10 +21,11 @@ double NowMs() {
 }
 
 // The pixels of the DIB section selected into a DC, 24 or 32 bits per pixel; none for any other
-// bitmap.
+// bitmap. The engine makes its DIB sections top-down (the picture and the back buffer); that is
+// not read back from GetObject, whose header reports a positive height for them under Wine.
 struct DibPixels {
   uint8_t* top = nullptr;  // row 0
-  ptrdiff_t stride = 0;    // from one row to the one below it (negative when stored bottom-up)
+  ptrdiff_t stride = 0;    // from one row to the one below it
   int width = 0, height = 0, bytesPerPixel = 0;
 
   uint8_t* At(int x, int y) const { return top + y * stride + static_cast<ptrdiff_t>(x) * bytesPerPixel; }
@@ -43,10 +44,6 @@ DibPixels PixelsOf(HDC dc) {
   p.bytesPerPixel = section.dsBm.bmBitsPixel / 8;
   p.stride = (static_cast<ptrdiff_t>(p.width) * section.dsBm.bmBitsPixel + 31) / 32 * 4;
   p.top = static_cast<uint8_t*>(section.dsBm.bmBits);
-  if (section.dsBmih.biHeight > 0) {
-    p.top += (p.height - 1) * p.stride;
-    p.stride = -p.stride;
-  }
   return p;
 }
 
@@ -183,8 +180,8 @@ class FrameClock {
 
 // Figures of the transitions, for measuring the drawing: when the environment names a file in
 // PICSHOW_FRAME_STATS, each transition appends a line: its copies, frames, duration, the window
-// thread's processor time, the longest frame's drawing time, the time spent in each step of the
-// frames (copies into the buffer, merging, presenting, captions) and the rectangles presented.
+// thread's processor time, the longest frame's drawing time and the time spent in each step of
+// the frames (copies into the buffer, merging, presenting, captions).
 class FrameStats {
  public:
   FrameStats() {
@@ -201,14 +198,13 @@ class FrameStats {
     char line[300];
     int n = wsprintfA(line,
                       "copies=%u frames=%u ms=%u thread_ms=%u max_frame_us=%u buffer_us=%u "
-                      "merge_us=%u present_us=%u captions_us=%u rects=%u\r\n",
+                      "merge_us=%u present_us=%u captions_us=%u\r\n",
                       static_cast<unsigned>(copies_), frames_,
                       static_cast<unsigned>(NowMs() - start_),
                       static_cast<unsigned>(ThreadCpuMs() - cpuStart_),
                       static_cast<unsigned>(maxFrameMs_ * 1000),
                       static_cast<unsigned>(stepMs_[0] * 1000), static_cast<unsigned>(stepMs_[1] * 1000),
-                      static_cast<unsigned>(stepMs_[2] * 1000), static_cast<unsigned>(stepMs_[3] * 1000),
-                      static_cast<unsigned>(rects_));
+                      static_cast<unsigned>(stepMs_[2] * 1000), static_cast<unsigned>(stepMs_[3] * 1000));
     DWORD written = 0;
     WriteFile(file_, line, static_cast<DWORD>(n), &written, nullptr);
     CloseHandle(file_);
@@ -222,7 +218,6 @@ class FrameStats {
     stepMs_[step] += now - mark_;
     mark_ = now;
   }
-  void Presented(size_t rects) { rects_ += rects; }
   void FrameEnd(size_t copies) {
     copies_ = copies;
     ++frames_;
@@ -241,7 +236,7 @@ class FrameStats {
   HANDLE file_ = INVALID_HANDLE_VALUE;
   double start_ = 0, cpuStart_ = 0, frameStart_ = 0, maxFrameMs_ = 0, mark_ = 0;
   double stepMs_[4] = {};
-  size_t copies_ = 0, rects_ = 0;
+  size_t copies_ = 0;
   unsigned frames_ = 0;
 };
 
@@ -413,10 +408,9 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
 
     // Each frame copies every box due by the time it shows (due by the clock, so a slow frame is
     // made up by the next one and the transition ends on time), into the buffer, and then shows
-    // them all at once: their area merged into a few rectangles, each one copy to the screen.
-    // Where boxes lie scattered, a rectangle may take more than the frame changed: outside the
-    // caption strips (kept out of the screen's clip) the buffer mirrors the screen, since every
-    // frame shows all it copied.
+    // them all at once: the rectangle bounding them, one copy to the screen. What it takes
+    // beyond the boxes shows nothing new: outside the caption strips (kept out of the screen's
+    // clip) the buffer mirrors the screen, since every frame shows all it copied.
     // Between frames the window answers its messages; input finishing the picture makes the
     // next frame the last.
     const size_t total = copies.size();
@@ -436,15 +430,13 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
         recording.Replay(canvas, issued, due);
         canvas.Flush();
         stats.StepDone(0);
-        const std::vector<FxRect>& rects = merge_.Cover(copies.data() + issued, due - issued, visible);
+        const FxRect r = FxMergeFrame(copies.data() + issued, due - issued, visible);
         stats.StepDone(1);
-        for (const FxRect& r : rects) {
+        if (r.right > r.left) {
           BitBlt(screen, origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top,
                  buffer, origin.x + r.left, origin.y + r.top, SRCCOPY);
-          const RECT shown{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
-          UnionRect(&changed, &changed, &shown);
+          changed = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
         }
-        stats.Presented(rects.size());
         issued = due;
       }
       GdiFlush();

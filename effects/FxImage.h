@@ -14,7 +14,6 @@
 #include <functional>
 
 #include <base/Bitmap24.h>
-#include <effects/FxFrameMerge.h>
 #include <effects/FxNames.h>
 #include <effects/FxRecordingCanvas.h>
 #include "ui/WinGdi.h"
@@ -117,5 +116,4 @@ class TFxImage : public TFXGraphic {
   // The copies of the transition being played; kept from one transition to the next, so that
   // recording one allocates nothing once the first has been played.
   FxRecordingCanvas recording_{0, 0};
-  FxFrameMerge merge_;  // likewise for the rectangles that present a frame
 };
