@@ -28,7 +28,9 @@ struct DibPixels {
   ptrdiff_t stride = 0;    // from one row to the one below it
   int width = 0, height = 0, bytesPerPixel = 0;
 
-  uint8_t* At(int x, int y) const { return top + y * stride + static_cast<ptrdiff_t>(x) * bytesPerPixel; }
+  uint8_t* At(int x, int y) const {
+    return top + y * stride + static_cast<ptrdiff_t>(x) * bytesPerPixel;
+  }
 };
 
 DibPixels PixelsOf(HDC dc) {
@@ -169,7 +171,8 @@ class FrameClock {
     if (!library) return dwm;
     dwm.enabled = reinterpret_cast<IsCompositionEnabledFn>(
         reinterpret_cast<void*>(GetProcAddress(library, "DwmIsCompositionEnabled")));
-    dwm.flush = reinterpret_cast<FlushFn>(reinterpret_cast<void*>(GetProcAddress(library, "DwmFlush")));
+    dwm.flush =
+        reinterpret_cast<FlushFn>(reinterpret_cast<void*>(GetProcAddress(library, "DwmFlush")));
     return dwm;
   }
 
@@ -202,9 +205,8 @@ class FrameStats {
                       static_cast<unsigned>(copies_), frames_,
                       static_cast<unsigned>(NowMs() - start_),
                       static_cast<unsigned>(ThreadCpuMs() - cpuStart_),
-                      static_cast<unsigned>(maxFrameMs_ * 1000),
-                      static_cast<unsigned>(stepMs_[0] * 1000), static_cast<unsigned>(stepMs_[1] * 1000),
-                      static_cast<unsigned>(stepMs_[2] * 1000), static_cast<unsigned>(stepMs_[3] * 1000));
+                      Us(maxFrameMs_),
+                      Us(stepMs_[0]), Us(stepMs_[1]), Us(stepMs_[2]), Us(stepMs_[3]));
     DWORD written = 0;
     WriteFile(file_, line, static_cast<DWORD>(n), &written, nullptr);
     CloseHandle(file_);
@@ -225,6 +227,7 @@ class FrameStats {
   }
 
  private:
+  static unsigned Us(double ms) { return static_cast<unsigned>(ms * 1000); }
   static double ThreadCpuMs() {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
@@ -424,7 +427,8 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
       const double elapsed = NowMs() - start + FrameClock::kPeriodMs;
       const size_t due = finishNow || elapsed >= kTransitionMs
                              ? total
-                             : static_cast<size_t>(static_cast<double>(total) * elapsed / kTransitionMs);
+                             : static_cast<size_t>(static_cast<double>(total) * elapsed /
+                                                   kTransitionMs);
       RECT changed{};
       if (due > issued) {
         recording.Replay(canvas, issued, due);
@@ -435,7 +439,8 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
         if (r.right > r.left) {
           BitBlt(screen, origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top,
                  buffer, origin.x + r.left, origin.y + r.top, SRCCOPY);
-          changed = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
+          changed = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right,
+                         origin.y + r.bottom};
         }
         issued = due;
       }

@@ -1,9 +1,9 @@
 #pragma once
 // What the slideshow window shows without its captions (background and picture), kept off
-// screen in a DIB section. Transitions copy into it and the changed area goes to the screen from it; the caption
-// strips are only ever shown composed, the buffer's pixels with the text over them. So a caption
-// leaves nothing of itself in the picture, and a repaint copies the buffer instead of playing the
-// transition again.
+// screen in a DIB section. Transitions copy into it and the changed area goes to the screen from
+// it; the caption strips are only ever shown composed, the buffer's pixels with the text over
+// them. So a caption leaves nothing of itself in the picture, and a repaint copies the buffer
+// instead of playing the transition again.
 #include <windows.h>
 
 #include "ui/Label.h"

@@ -77,14 +77,17 @@ TEST(FxFrameMerge, EachFrameOfEveryEffectIsBoundedExactly) {
 // The cases the table meets only by chance: copies past the picture's edge, copies wholly
 // outside it, empty copies, and a picture shown at a place other than the origin.
 TEST(FxFrameMerge, CutsToThePictureAndSkipsWhatLiesOutside) {
-  auto copy = [](int l, int t, int r, int b) { return FxCopy{FxRect{l, t, r, b}, FxRect{l, t, r, b}}; };
+  auto copy = [](int l, int t, int r, int b) {
+    return FxCopy{FxRect{l, t, r, b}, FxRect{l, t, r, b}};
+  };
   struct Case {
     const char* what;
     std::vector<FxCopy> copies;
     FxRect clip, bounds;
   };
   const Case cases[] = {
-      {"two boxes apart", {copy(50, 50, 55, 55), copy(0, 10, 5, 15)}, {0, 0, 100, 100}, {0, 10, 55, 55}},
+      {"two boxes apart", {copy(50, 50, 55, 55), copy(0, 10, 5, 15)}, {0, 0, 100, 100},
+       {0, 10, 55, 55}},
       {"a box past the edge", {copy(98, 0, 103, 5)}, {0, 0, 100, 100}, {98, 0, 100, 5}},
       {"nothing inside", {copy(100, 0, 105, 5), copy(3, 3, 3, 9)}, {0, 0, 100, 100}, {0, 0, 0, 0}},
       {"no copies", {}, {0, 0, 100, 100}, {0, 0, 0, 0}},
