@@ -1,52 +1,17 @@
 #include "effects/FxImage.h"
 
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include <effects/FxFrame.h>
+#include <effects/FxFrameMerge.h>
 #include <effects/FxRecordingCanvas.h>
 #include <effects/FxRtns.h>
 
 namespace {
-
-// Frame pacing: a transition draws a batch of copies, then waits for the next display frame.
-constexpr DWORD kFrameMs = 16;
-
-// The effect routine's canvas pair over GDI: the picture's memory DC as the source, the parent's
-// back buffer as the destination, shifted to the control's position. Each copied rectangle then
-// goes from the buffer to the screen, so the screen shows the copies in the effect's order.
-class GdiFxCanvas final : public FxCanvas {
- public:
-  GdiFxCanvas(HDC source, int width, int height, HDC destination, HDC screen, POINT origin)
-      : source_(source), destination_(destination), screen_(screen), origin_(origin),
-        clip_{0, 0, width, height} {}
-
-  FxRect SourceClipRect() const override { return clip_; }
-
-  void Copy(const FxRect& dst, const FxRect& src) override {
-    int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
-    int sw = src.right - src.left, sh = src.bottom - src.top;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    int x = origin_.x + dst.left, y = origin_.y + dst.top;
-    if (dw == sw && dh == sh) {
-      BitBlt(destination_, x, y, dw, dh, source_, src.left, src.top, SRCCOPY);
-    } else {
-      StretchBlt(destination_, x, y, dw, dh, source_, src.left, src.top, sw, sh, SRCCOPY);
-    }
-    BitBlt(screen_, x, y, dw, dh, destination_, x, y, SRCCOPY);
-  }
-
- private:
-  HDC source_;
-  HDC destination_;
-  HDC screen_;
-  POINT origin_;
-  FxRect clip_;
-};
-
-// The longest a batch of copies draws before the window's thread turns to its messages.
-constexpr double kBatchWorkMs = 15;
 
 double NowMs() {
   LARGE_INTEGER frequency, counter;
@@ -55,21 +20,264 @@ double NowMs() {
   return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Issues copies [first, last) of the recording in slices until they are done or `budgetMs` has
-// passed; returns how many were issued (at least one slice).
-size_t ReplayWithin(const FxRecordingCanvas& recording, FxCanvas& canvas, size_t first,
-                    size_t last, double budgetMs) {
-  constexpr size_t kSlice = 256;
-  const double start = NowMs();
-  size_t at = first;
-  do {
-    at += recording.Replay(canvas, at, std::min(last, at + kSlice));
-  } while (at < last && NowMs() - start < budgetMs);
-  return at - first;
+// The pixels of the DIB section selected into a DC, 24 or 32 bits per pixel; none for any other
+// bitmap. The engine makes its DIB sections top-down (the picture and the back buffer); that is
+// not read back from GetObject, whose header reports a positive height for them under Wine.
+struct DibPixels {
+  uint8_t* top = nullptr;  // row 0
+  ptrdiff_t stride = 0;    // from one row to the one below it
+  int width = 0, height = 0, bytesPerPixel = 0;
+
+  uint8_t* At(int x, int y) const {
+    return top + y * stride + static_cast<ptrdiff_t>(x) * bytesPerPixel;
+  }
+};
+
+DibPixels PixelsOf(HDC dc) {
+  DibPixels p;
+  DIBSECTION section{};
+  HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  if (!bitmap || GetObjectW(bitmap, sizeof section, &section) != sizeof section ||
+      !section.dsBm.bmBits || (section.dsBm.bmBitsPixel != 24 && section.dsBm.bmBitsPixel != 32)) {
+    return p;
+  }
+  p.width = section.dsBm.bmWidth;
+  p.height = section.dsBm.bmHeight;
+  p.bytesPerPixel = section.dsBm.bmBitsPixel / 8;
+  p.stride = (static_cast<ptrdiff_t>(p.width) * section.dsBm.bmBitsPixel + 31) / 32 * 4;
+  p.top = static_cast<uint8_t*>(section.dsBm.bmBits);
+  return p;
 }
+
+// The effect routine's canvas pair while a transition plays: the picture as the source, the
+// parent's back buffer as the destination, shifted to the control's position. Both are DIB
+// sections, so a box is a few row copies in memory and no GDI call; only effect 37's stretched
+// row strips (and a buffer whose pixels cannot be reached) go through GDI's StretchBlt, which
+// keeps its mapping of rows. The screen is not touched: a frame's boxes are presented together.
+class BufferFxCanvas final : public FxCanvas {
+ public:
+  BufferFxCanvas(HDC source, int width, int height, HDC destination, POINT origin,
+                 const FxRect& visible)
+      : source_(source), destination_(destination), from_(PixelsOf(source)),
+        to_(PixelsOf(destination)), origin_(origin), clip_{0, 0, width, height},
+        visible_(visible) {
+    if (!from_.top || from_.bytesPerPixel != 3) to_ = DibPixels{};
+  }
+
+  FxRect SourceClipRect() const override { return clip_; }
+
+  void Copy(const FxRect& dst, const FxRect& src) override {
+    const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    const int sw = src.right - src.left, sh = src.bottom - src.top;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    if (dw != sw || dh != sh || !to_.top) {
+      // GDI draws into the buffer's pixels, maybe later: flushed before the next row copy.
+      StretchBlt(destination_, origin_.x + dst.left, origin_.y + dst.top, dw, dh, source_,
+                 src.left, src.top, sw, sh, SRCCOPY);
+      gdiPending_ = true;
+      return;
+    }
+    if (gdiPending_) Flush();
+    // The part that the control shows, that the picture holds and that lies in the buffer.
+    const int dx = src.left - dst.left, dy = src.top - dst.top;
+    const int ox = static_cast<int>(origin_.x), oy = static_cast<int>(origin_.y);
+    const int x0 = std::max({dst.left, visible_.left, -dx, -ox});
+    const int x1 = std::min({dst.right, visible_.right, from_.width - dx, to_.width - ox});
+    const int y0 = std::max({dst.top, visible_.top, -dy, -oy});
+    const int y1 = std::min({dst.bottom, visible_.bottom, from_.height - dy, to_.height - oy});
+    const int n = x1 - x0;
+    if (n <= 0) return;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* in = from_.At(x0 + dx, y + dy);
+      uint8_t* out = to_.At(ox + x0, oy + y);
+      if (to_.bytesPerPixel == 3) {
+        std::memcpy(out, in, 3 * static_cast<size_t>(n));
+      } else {
+        for (int i = 0; i < n; ++i, in += 3, out += 4) {
+          out[0] = in[0];
+          out[1] = in[1];
+          out[2] = in[2];
+        }
+      }
+    }
+  }
+
+  // Makes what GDI drew so far land in the buffer.
+  void Flush() {
+    GdiFlush();
+    gdiPending_ = false;
+  }
+
+ private:
+  HDC source_;
+  HDC destination_;
+  DibPixels from_;
+  DibPixels to_;  // none: every copy goes through GDI
+  POINT origin_;
+  FxRect clip_;
+  FxRect visible_;
+  bool gdiPending_ = false;
+};
+
+// The display's frame clock. While desktop composition is on, DwmFlush waits until the
+// compositor has shown a frame; otherwise frames follow a 60 Hz clock on the performance
+// counter, waited for with the system timer at 1 ms. dwmapi is loaded when first needed (the
+// engine does not link it: systems without it still run).
+class FrameClock {
+ public:
+  static constexpr double kPeriodMs = 1000.0 / 60;
+
+  FrameClock() : start_(NowMs()) {
+    static const Dwm dwm = LoadDwm();
+    BOOL composed = FALSE;
+    flush_ = dwm.enabled && dwm.flush && SUCCEEDED(dwm.enabled(&composed)) && composed ? dwm.flush
+                                                                                      : nullptr;
+    if (!flush_) timeBeginPeriod(1);
+  }
+  ~FrameClock() {
+    if (!flush_) timeEndPeriod(1);
+  }
+  FrameClock(const FrameClock&) = delete;
+  FrameClock& operator=(const FrameClock&) = delete;
+
+  // Whether DwmFlush paces the frames (then Flush waits), else NextFrameMs says when.
+  bool Composited() const { return flush_ != nullptr; }
+  void Flush() {
+    const double before = NowMs();
+    flush_();
+    // A DwmFlush that keeps returning at once does not follow the display: the clock takes over.
+    quickFlushes_ = NowMs() - before < 1 ? quickFlushes_ + 1 : 0;
+    if (quickFlushes_ >= 3) {
+      flush_ = nullptr;
+      timeBeginPeriod(1);
+    }
+  }
+  // The first frame boundary after now.
+  double NextFrameMs() const {
+    const double now = NowMs();
+    return start_ + kPeriodMs * (static_cast<long long>((now - start_) / kPeriodMs) + 1);
+  }
+
+ private:
+  using IsCompositionEnabledFn = HRESULT(WINAPI*)(BOOL*);
+  using FlushFn = HRESULT(WINAPI*)();
+  struct Dwm {
+    IsCompositionEnabledFn enabled = nullptr;
+    FlushFn flush = nullptr;
+  };
+  static Dwm LoadDwm() {
+    Dwm dwm;
+    HMODULE library = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!library) return dwm;
+    dwm.enabled = reinterpret_cast<IsCompositionEnabledFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "DwmIsCompositionEnabled")));
+    dwm.flush =
+        reinterpret_cast<FlushFn>(reinterpret_cast<void*>(GetProcAddress(library, "DwmFlush")));
+    return dwm;
+  }
+
+  double start_;
+  FlushFn flush_ = nullptr;
+  int quickFlushes_ = 0;
+};
+
+// Figures of the transitions, for measuring the drawing: when the environment names a file in
+// PICSHOW_FRAME_STATS, each transition appends a line: its copies, frames, duration, the window
+// thread's processor time, the longest frame's drawing time and the time spent in each step of
+// the frames (copies into the buffer, merging, presenting, captions).
+class FrameStats {
+ public:
+  FrameStats() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"PICSHOW_FRAME_STATS", path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    file_ = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    start_ = NowMs();
+    cpuStart_ = ThreadCpuMs();
+  }
+  ~FrameStats() {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    char line[300];
+    int n = wsprintfA(line,
+                      "copies=%u frames=%u ms=%u thread_ms=%u max_frame_us=%u buffer_us=%u "
+                      "merge_us=%u present_us=%u captions_us=%u\r\n",
+                      static_cast<unsigned>(copies_), frames_,
+                      static_cast<unsigned>(NowMs() - start_),
+                      static_cast<unsigned>(ThreadCpuMs() - cpuStart_),
+                      Us(maxFrameMs_),
+                      Us(stepMs_[0]), Us(stepMs_[1]), Us(stepMs_[2]), Us(stepMs_[3]));
+    DWORD written = 0;
+    WriteFile(file_, line, static_cast<DWORD>(n), &written, nullptr);
+    CloseHandle(file_);
+  }
+  void FrameBegin() { frameStart_ = mark_ = NowMs(); }
+  // The step of the frame that ends now: 0 copies into the buffer, 1 merging, 2 presenting, 3
+  // captions.
+  void StepDone(int step) {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    const double now = NowMs();
+    stepMs_[step] += now - mark_;
+    mark_ = now;
+  }
+  void FrameEnd(size_t copies) {
+    copies_ = copies;
+    ++frames_;
+    maxFrameMs_ = std::max(maxFrameMs_, NowMs() - frameStart_);
+  }
+
+ private:
+  static unsigned Us(double ms) { return static_cast<unsigned>(ms * 1000); }
+  static double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+      return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
+  }
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  double start_ = 0, cpuStart_ = 0, frameStart_ = 0, maxFrameMs_ = 0, mark_ = 0;
+  double stepMs_[4] = {};
+  size_t copies_ = 0;
+  unsigned frames_ = 0;
+};
 
 bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+
+// Handles the key and mouse messages queued now; false when one finishes the picture (it stays
+// queued).
+bool AnswerInput(const std::function<TransitionInput(const MSG&)>& input) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
+         PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+    if (!(IsKeyMessage(msg.message) || IsMouseMessage(msg.message))) break;
+    if (input(msg) == TransitionInput::Finish) return false;
+    PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+// Waits for the next frame, answering input meanwhile; false when input finishes the picture.
+bool WaitForNextFrame(FrameClock& clock, const std::function<TransitionInput(const MSG&)>& input) {
+  if (clock.Composited()) {
+    clock.Flush();
+    return AnswerInput(input);
+  }
+  const double next = clock.NextFrameMs();
+  for (;;) {
+    const double left = next - NowMs();
+    const DWORD wait = left > 0 ? static_cast<DWORD>(left) + 1 : 0;
+    // Returns early for input the thread has not looked at yet, and for messages other threads
+    // send to the window, which the peeks answer, so that nobody waits for a whole frame.
+    DWORD woke = MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_INPUT | QS_SENDMESSAGE);
+    if (!AnswerInput(input)) return false;
+    if (woke == WAIT_TIMEOUT || NowMs() >= next) return true;
+  }
+}
 
 }  // namespace
 
@@ -175,28 +383,7 @@ void TFxImage::DrawAtOnce(HDC buffer, HDC screen) const {
          bounds_.top, SRCCOPY);
 }
 
-bool TFxImage::WaitForNextFrame(DWORD deadline,
-                                const std::function<TransitionInput(const MSG&)>& input) {
-  for (;;) {
-    DWORD now = GetTickCount();
-    DWORD wait = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
-    // Returns early for input the thread has not looked at yet, and for messages other threads
-    // send to the window, which the peeks below answer, so that nobody waits for a whole frame.
-    DWORD woke = MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_INPUT | QS_SENDMESSAGE);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
-      if (!(IsKeyMessage(msg.message) || IsMouseMessage(msg.message))) break;
-      if (input(msg) == TransitionInput::Finish) return false;
-      PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (woke == WAIT_TIMEOUT || static_cast<LONG>(deadline - GetTickCount()) <= 0) return true;
-  }
-}
-
-void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& between,
+void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT&)>& between,
                      const std::function<TransitionInput(const MSG&)>& input) {
   if (!HasPicture()) return;
   int savedBuffer = SaveDC(buffer);
@@ -214,32 +401,56 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void()>& betwee
     recording.Restart(FxRect{0, 0, pictureWidth_, pictureHeight_});
     FxRtns(effect_, recording, boxWidth_);
     const std::vector<FxCopy>& copies = recording.Copies();
-    GdiFxCanvas canvas(pictureDc_.Get(), pictureWidth_, pictureHeight_, buffer, screen,
-                       POINT{bounds_.left, bounds_.top});
+    // The part of the control that the picture covers: the effect area reaches one pixel past
+    // the picture, and the control may be larger than its picture.
+    const FxRect visible{0, 0, std::min<int>(pictureWidth_, bounds_.right - bounds_.left),
+                         std::min<int>(pictureHeight_, bounds_.bottom - bounds_.top)};
+    const POINT origin{bounds_.left, bounds_.top};
+    GdiFlush();  // what GDI drew into the buffer is there before the row copies start
+    BufferFxCanvas canvas(pictureDc_.Get(), pictureWidth_, pictureHeight_, buffer, origin, visible);
 
-    // Copies are spread evenly over the transition's time, by the clock, so a slow frame is
-    // made up by a larger next batch and the transition never takes much longer than planned.
-    // A batch draws for at most kBatchWorkMs, though, so that the window answers its messages
-    // between batches even on a slow machine; only input finishing the picture draws the rest
-    // at once.
+    // Each frame copies every box due by the time it shows (due by the clock, so a slow frame is
+    // made up by the next one and the transition ends on time), into the buffer, and then shows
+    // them all at once: the rectangle bounding them, one copy to the screen. What it takes
+    // beyond the boxes shows nothing new: outside the caption strips (kept out of the screen's
+    // clip) the buffer mirrors the screen, since every frame shows all it copied.
+    // Between frames the window answers its messages; input finishing the picture makes the
+    // next frame the last.
     const size_t total = copies.size();
-    const DWORD start = GetTickCount();
+    FrameClock clock;
+    FrameStats stats;
+    const double start = NowMs();
     size_t issued = 0;
     bool finishNow = false;
     while (issued < total) {
-      DWORD elapsed = GetTickCount() - start + kFrameMs;
-      size_t due = finishNow || elapsed >= kTransitionMs
-                       ? total
-                       : static_cast<size_t>(static_cast<unsigned long long>(total) * elapsed /
-                                             kTransitionMs);
+      stats.FrameBegin();
+      const double elapsed = NowMs() - start + FrameClock::kPeriodMs;
+      const size_t due = finishNow || elapsed >= kTransitionMs
+                             ? total
+                             : static_cast<size_t>(static_cast<double>(total) * elapsed /
+                                                   kTransitionMs);
+      RECT changed{};
       if (due > issued) {
-        issued += finishNow ? recording.Replay(canvas, issued, due)
-                            : ReplayWithin(recording, canvas, issued, due, kBatchWorkMs);
+        recording.Replay(canvas, issued, due);
+        canvas.Flush();
+        stats.StepDone(0);
+        const FxRect r = FxMergeFrame(copies.data() + issued, due - issued, visible);
+        stats.StepDone(1);
+        if (r.right > r.left) {
+          BitBlt(screen, origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top,
+                 buffer, origin.x + r.left, origin.y + r.top, SRCCOPY);
+          changed = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right,
+                         origin.y + r.bottom};
+        }
+        issued = due;
       }
       GdiFlush();
-      if (between) between();
+      stats.StepDone(2);
+      if (between) between(changed);
+      stats.StepDone(3);
+      stats.FrameEnd(issued);
       if (issued >= total) break;
-      if (!WaitForNextFrame(GetTickCount() + kFrameMs, input)) finishNow = true;
+      if (!WaitForNextFrame(clock, input)) finishNow = true;
     }
   }
   RestoreDC(screen, savedScreen);

@@ -4,9 +4,10 @@
 // picture changes. Windows builds only.
 //
 // The effect routine gives the whole order of box copies up front; the control spreads them
-// evenly over kTransitionMs, flushing GDI and waiting for the next display frame between
-// batches, so that the viewer sees the transition instead of a picture that pops. Input that
-// arrives meanwhile finishes the picture at once and is then handled as usual.
+// evenly over kTransitionMs by the clock, frame by frame at the display's pace: each frame copies
+// the boxes due into the back buffer and shows their area on the screen in a few copies, so that
+// the viewer sees the transition instead of a picture that pops. Input that arrives meanwhile
+// finishes the picture at once and is then handled as usual.
 #include <windows.h>
 
 #include <cstdint>
@@ -86,12 +87,14 @@ class TFxImage : public TFXGraphic {
   // Whether the control paints every pixel of its rectangle.
   bool Opaque() const { return opaque_; }
 
-  // Paints the control into the parent's back buffer, and each changed rectangle from there onto
+  // Paints the control into the parent's back buffer (a DIB section, whose pixels the transition
+  // writes directly; any other bitmap is drawn through GDI), and the changed area from there onto
   // the screen. When the picture changed since the last paint, the transition plays; otherwise
-  // (an uncovered area) the picture is drawn at once. between() runs after every batch of copies
-  // (the parent shows what lies above the control); input() classifies input that arrives while
-  // the transition plays.
-  void Paint(HDC buffer, HDC screen, const std::function<void()>& between,
+  // (an uncovered area) the picture is drawn at once. between(changed) runs after every frame
+  // with the bounding rectangle of what the frame changed on the screen (the parent shows what
+  // lies above the control there); input() classifies input that arrives while the transition
+  // plays.
+  void Paint(HDC buffer, HDC screen, const std::function<void(const RECT&)>& between,
              const std::function<TransitionInput(const MSG&)>& input);
 
  private:
@@ -99,7 +102,6 @@ class TFxImage : public TFXGraphic {
   void MakeBitmap(int width, int height);
   void Invalidate() const;
   void DrawAtOnce(HDC buffer, HDC screen) const;
-  bool WaitForNextFrame(DWORD deadline, const std::function<TransitionInput(const MSG&)>& input);
 
   RECT bounds_{0, 0, 105, 105};
   bool autoSize_ = false;

@@ -1,9 +1,9 @@
 #pragma once
 // What the slideshow window shows without its captions (background and picture), kept off
-// screen. Transitions copy into it and the changed area goes to the screen from it; the caption
-// strips are only ever shown composed, the buffer's pixels with the text over them. So a caption
-// leaves nothing of itself in the picture, and a repaint copies the buffer instead of playing the
-// transition again.
+// screen in a DIB section. Transitions copy into it and the changed area goes to the screen from
+// it; the caption strips are only ever shown composed, the buffer's pixels with the text over
+// them. So a caption leaves nothing of itself in the picture, and a repaint copies the buffer
+// instead of playing the transition again.
 #include <windows.h>
 
 #include "ui/Label.h"
@@ -21,11 +21,19 @@ class BackBuffer {
   void ExcludeCaptions(HDC screen) const;
   // Shows area of the buffer on screen, the captions over it.
   void Present(HDC screen, const RECT& area) const;
-  // Shows the caption strips that meet area, composed off screen.
+  // Shows what of the caption strips meets area, composed off screen.
   void PresentCaptions(HDC screen, const RECT& area) const;
 
  private:
+  // A memory DC of at least width x height for composing a caption, kept from one call to the
+  // next (a transition composes after every frame).
+  HDC ComposeDc(HDC screen, int width, int height) const;
+
   const Label* captions_[2];
   GdiBitmap bitmap_;  // before dc_, so the DC lets go of it before it is deleted
   MemoryDc dc_;
+  mutable GdiBitmap composeBitmap_;
+  mutable MemoryDc composeDc_;
+  mutable int composeWidth_ = 0;
+  mutable int composeHeight_ = 0;
 };

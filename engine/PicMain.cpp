@@ -322,7 +322,8 @@ void TPicMainForm::Paint() {
   // the transition, and once more at the end.
   int saved = SaveDC(dc);
   backBuffer_->ExcludeCaptions(dc);
-  mainImage_->Paint(buffer, dc, [this, dc, &image] { backBuffer_->PresentCaptions(dc, image); },
+  mainImage_->Paint(buffer, dc,
+                    [this, dc](const RECT& changed) { backBuffer_->PresentCaptions(dc, changed); },
                     [this](const MSG& msg) { return InputDuringTransition(msg); });
   RestoreDC(dc, saved);
   backBuffer_->PresentCaptions(dc, image);
