@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include "Exif.h"
+#include "PngReader.h"
 
 #include <base/AppError.h>
 #include <package/JpegDecoder.h>
@@ -260,6 +261,14 @@ PreparedPicture PrepareOther(const std::vector<uint8_t>& file, const ConvertOpti
   TargetSize(width, height, 1, options, targetWidth, targetHeight);
   CheckPixelCount(targetWidth, targetHeight);
   CheckReadablePixels(width, height, options);
+  if (IsPng(file)) {
+    // Read row by row, shrunk as the rows arrive.
+    RgbImage image;
+    image.width = targetWidth;
+    image.height = targetHeight;
+    image.pixels = DecodePng(file, targetWidth, targetHeight, options.background);
+    return Finish(std::move(image), 1, targetWidth, targetHeight, options);
+  }
   std::unique_ptr<stbi_uc, StbiFree> pixels(
       stbi_load_from_memory(file.data(), size, &width, &height, &channels, 0));
   if (!pixels) throw AppError(std::string("it is a damaged picture (") + stbi_failure_reason() + ")");
@@ -273,9 +282,7 @@ PreparedPicture PrepareOther(const std::vector<uint8_t>& file, const ConvertOpti
     bool alpha = channels == 2 || channels == 4;
     uint8_t rgb[3] = {from[0], grey ? from[0] : from[1], grey ? from[0] : from[2]};
     unsigned a = alpha ? from[channels - 1] : 255;
-    for (int c = 0; c < 3; ++c) {
-      to[c] = static_cast<uint8_t>((rgb[c] * a + options.background[c] * (255 - a) + 127) / 255);
-    }
+    for (int c = 0; c < 3; ++c) to[c] = OverBackground(rgb[c], a, options.background[c]);
   }
   pixels.reset();
   return Finish(std::move(image), 1, targetWidth, targetHeight, options);
@@ -323,14 +330,17 @@ PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete
   CheckPixelCount(targetWidth, targetHeight);
 
   // The memory that making it takes at most: the decoded picture (a JPEG at the DCT scale that
-  // still covers the target; anything else whole, as the decoder's raw rows, its 8-bit pixels
-  // and their RGB copy), then the resampled and the turned picture at the target size.
+  // still covers the target; a PNG as its rows and the shrunk result; anything else whole, as
+  // the decoder's raw rows, its 8-bit pixels and their RGB copy), then the resampled and the
+  // turned picture at the target size.
   const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
   const uint64_t target = uint64_t(targetWidth) * uint64_t(targetHeight);
   if (jpeg) {
     const int eighths = ChooseDctScale(header.width, header.height, targetWidth, targetHeight);
     header.decodeBytes = uint64_t(DctScaledSize(header.width, eighths)) *
                          uint64_t(DctScaledSize(header.height, eighths)) * 3;
+  } else if (IsPng(start)) {
+    header.decodeBytes = PngDecodeBytes(start, header.width, header.height, targetWidth, targetHeight);
   } else {
     header.decodeBytes = pixels * (uint64_t(channels) * (sixteenBits ? 2 : 1) + channels + 3);
   }
