@@ -27,12 +27,16 @@ class BoxShrink {
         sumsAcross_(size_t(toWidth) * 3), current_(sumsAcross_.size()),
         next_(sumsAcross_.size()) {}
 
-  void AddRow(const uint8_t* rgb) {
+  // Adds the next row; pixels(x, rgb) gives its pixel x.
+  template <typename Pixels>
+  void AddRow(const Pixels& pixels) {
     std::fill(sumsAcross_.begin(), sumsAcross_.end(), 0);
     const uint64_t pixel = uint64_t(toWidth_), column = uint64_t(width_);
     uint64_t* sum = sumsAcross_.data();
     uint64_t at = 0, edge = column;
-    for (int x = 0; x < width_; ++x, rgb += 3) {
+    uint8_t rgb[3];
+    for (int x = 0; x < width_; ++x) {
+      pixels(x, rgb);
       const uint64_t end = at + pixel;
       if (end <= edge) {
         for (int c = 0; c < 3; ++c) sum[c] += rgb[c] * pixel;
@@ -119,7 +123,7 @@ struct PngFree {
   ~PngFree() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Reads the header and asks libpng for 8-bit RGBA rows whatever the file holds. The steps that
+// Reads the header and asks libpng for RGB or RGBA rows whatever the file holds. The steps that
 // run libpng hold no objects that need destroying: libpng leaves them by longjmp on damage.
 bool Start(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -133,46 +137,56 @@ bool Start(png_structp png, png_infop info) {
 #endif
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
-  png_set_expand(png);     // palette to RGB, grey to 8 bits, transparency to alpha
-  png_set_strip_16(png);   // the high byte of 16-bit samples
+  png_set_expand(png);  // palette to RGB, grey to 8 bits, transparency to alpha
   png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != size_t(png_get_image_width(png, info)) * 4) {
-    png_error(png, "its pixels do not become RGBA");
+  const int channels = png_get_channels(png, info), depth = png_get_bit_depth(png, info);
+  if ((channels != 3 && channels != 4) || (depth != 8 && depth != 16) ||
+      png_get_rowbytes(png, info) != size_t(png_get_image_width(png, info)) * channels * depth / 8) {
+    png_error(png, "its pixels do not become RGB");
   }
   return true;
 }
 
+// The pixels of a row as libpng gives them, RGB or RGBA of 8-bit or 16-bit samples (whose high
+// byte, the first, is kept), read as 8-bit RGB flattened onto the background.
+template <int Channels, int SampleBytes>
+struct RowPixels {
+  const uint8_t* row;
+  const uint8_t* background;
+  void operator()(int x, uint8_t* rgb) const {
+    const uint8_t* from = row + size_t(x) * (Channels * SampleBytes);
+    for (int c = 0; c < 3; ++c) {
+      rgb[c] = Channels == 4 ? OverBackground(from[c * SampleBytes], from[3 * SampleBytes], background[c])
+                             : from[c * SampleBytes];
+    }
+  }
+};
+using RgbPixels = RowPixels<3, 1>;
+
 // Where the rows go: a row of pass `pass` (0 to 6 when interlaced, otherwise -1) is flattened
-// into `picture` (`stride` bytes a row) or, when `shrink` is given, into `row` and on into it.
+// into `picture` (`stride` bytes a row) or, when `shrink` is given, into the box filter.
 struct Rows {
   int width = 0, height = 0, pass = -1;
-  uint8_t* rgba = nullptr;
+  uint8_t* read = nullptr;  // the row libpng gives
   uint8_t* picture = nullptr;
   size_t stride = 0;
-  uint8_t* row = nullptr;
   BoxShrink* shrink = nullptr;
   const uint8_t* background = nullptr;
 };
 
-// `count` RGBA pixels flattened into RGB pixels `step` pixels apart.
-void Flatten(const uint8_t* rgba, int count, uint8_t* rgb, int step, const uint8_t* background) {
-  for (int i = 0; i < count; ++i, rgba += 4, rgb += 3 * step) {
-    for (int c = 0; c < 3; ++c) rgb[c] = OverBackground(rgba[c], rgba[3], background[c]);
-  }
-}
-
+template <int Channels, int SampleBytes>
 bool ReadPixels(png_structp png, Rows& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
+  const RowPixels<Channels, SampleBytes> pixels{rows.read, rows.background};
   if (rows.pass < 0) {
     for (int y = 0; y < rows.height; ++y) {
-      png_read_row(png, rows.rgba, nullptr);
+      png_read_row(png, rows.read, nullptr);
       if (rows.shrink) {
-        Flatten(rows.rgba, rows.width, rows.row, 1, rows.background);
-        rows.shrink->AddRow(rows.row);
+        rows.shrink->AddRow(pixels);
       } else {
-        Flatten(rows.rgba, rows.width, rows.picture + y * rows.stride, 1, rows.background);
+        uint8_t* to = rows.picture + y * rows.stride;
+        for (int x = 0; x < rows.width; ++x) pixels(x, to + 3 * x);
       }
     }
     return true;
@@ -184,11 +198,9 @@ bool ReadPixels(png_structp png, Rows& rows) {
     const int passRows = static_cast<int>(PNG_PASS_ROWS(png_uint_32(rows.height), pass));
     if (columns == 0 || passRows == 0) continue;
     for (int r = 0; r < passRows; ++r) {
-      png_read_row(png, rows.rgba, nullptr);
-      const size_t y = PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass);
-      const int x = static_cast<int>(PNG_COL_FROM_PASS_COL(0, pass));
-      Flatten(rows.rgba, columns, rows.picture + y * rows.stride + size_t(x) * 3,
-              1 << PNG_PASS_COL_SHIFT(pass), rows.background);
+      png_read_row(png, rows.read, nullptr);
+      uint8_t* to = rows.picture + PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass) * rows.stride;
+      for (int i = 0; i < columns; ++i) pixels(i, to + 3 * PNG_COL_FROM_PASS_COL(png_uint_32(i), pass));
     }
   }
   return true;
@@ -206,12 +218,12 @@ bool IsPng(const std::vector<uint8_t>& file) {
 
 uint64_t PngDecodeBytes(const std::vector<uint8_t>& start, int width, int height, int targetWidth,
                         int targetHeight) {
-  // libpng's two rows (at most 8 bytes a pixel each), the RGBA and RGB rows, and the box
-  // filter's three rows of sums; an interlaced picture whole as RGB when it is shrunk.
+  // libpng's two rows and the row it gives (at most 8 bytes a pixel each), and the box filter's
+  // three rows of sums; an interlaced picture whole as RGB when it is shrunk.
   constexpr size_t InterlaceAt = 28;  // in IHDR, the first chunk
   const bool interlaced = start.size() <= InterlaceAt || start[InterlaceAt] != 0;
   const bool shrunk = width != targetWidth || height != targetHeight;
-  uint64_t bytes = uint64_t(width) * 23 + uint64_t(targetWidth) * 72;
+  uint64_t bytes = uint64_t(width) * 24 + uint64_t(targetWidth) * 72;
   if (interlaced && shrunk) bytes += uint64_t(width) * uint64_t(height) * 3;
   return bytes;
 }
@@ -238,21 +250,22 @@ std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& file, int targetWidth
   const bool shrunk = targetWidth != rows.width || targetHeight != rows.height;
   rows.pass = interlaced ? 0 : -1;
   rows.background = background;
-  std::vector<uint8_t> rgba(size_t(rows.width) * 4);
-  rows.rgba = rgba.data();
+  std::vector<uint8_t> read(png_get_rowbytes(png, owned.info));
+  rows.read = read.data();
   std::vector<uint8_t> out(size_t(targetWidth) * size_t(targetHeight) * 3);
   // An interlaced picture that is shrunk is gathered whole first; otherwise the rows go straight
   // into the output or through the box filter.
   std::vector<uint8_t> whole(interlaced && shrunk ? size_t(rows.width) * size_t(rows.height) * 3 : 0);
-  std::vector<uint8_t> row(!interlaced && shrunk ? size_t(rows.width) * 3 : 0);
   rows.picture = whole.empty() ? out.data() : whole.data();
   rows.stride = size_t(rows.width) * 3;
-  rows.row = row.data();
   BoxShrink box(rows.width, rows.height, targetWidth, targetHeight, out.data());
   if (!interlaced && shrunk) rows.shrink = &box;
-  if (!ReadPixels(png, rows)) Damaged(reading);
-  if (!whole.empty()) {
-    for (int y = 0; y < rows.height; ++y) box.AddRow(whole.data() + y * rows.stride);
+  using Read = bool (*)(png_structp, Rows&);
+  const Read readers[2][2] = {{ReadPixels<3, 1>, ReadPixels<3, 2>}, {ReadPixels<4, 1>, ReadPixels<4, 2>}};
+  const bool alpha = png_get_channels(png, owned.info) == 4, sixteen = png_get_bit_depth(png, owned.info) == 16;
+  if (!readers[alpha][sixteen](png, rows)) Damaged(reading);
+  for (int y = 0; y < int(whole.size() / rows.stride); ++y) {
+    box.AddRow(RgbPixels{whole.data() + y * rows.stride, background});
   }
   return out;
 }
