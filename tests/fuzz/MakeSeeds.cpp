@@ -257,6 +257,10 @@ int main(int argc, char** argv) {
   Write(dir / "picture", "small.psd", EncodePsd(small));
   Write(dir / "picture", "small.ppm", EncodePpm(small));
   Write(dir / "picture", "small.jpg", jpegs[0].bytes);
+  // Found by fuzzing: a PNM header whose largest value overflows an int.
+  std::string overflow = "P6\n8 6\n255111111111111111111\n";
+  overflow.append(144, '(');
+  Write(dir / "picture", "regression-pnm-number-overflow.ppm", overflow);
 
   Write(dir / "pe_version", "engine.exe",
         MakeTestExecutable({{u"FileDescription", u"PicShow screensaver"},
