@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConvertOptions options;
   options.fitWidth = 64;
   options.fitHeight = 48;
-  options.maxPixels = 1 << 20;
+  options.maxPixels = 1 << 16;
   options.background[2] = 255;
   PreparedPicture picture;
   try {
