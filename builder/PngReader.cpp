@@ -71,8 +71,6 @@ class BoxShrink {
     rowAt_ = end;
   }
 
-
- private:
   void FinishRow() {
     const uint64_t area = uint64_t(width_) * uint64_t(height_);
     uint8_t* to = out_ + size_t(row_) * sumsAcross_.size();
