@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include "Exif.h"
+#include "PngReader.h"
 
 #include <base/AppError.h>
 #include <package/JpegDecoder.h>
@@ -42,6 +43,8 @@ struct TjFree {
 };
 
 std::string TjMessage(tjhandle handle) { return tjGetErrorStr2(handle); }
+
+const char UnreadableKind[] = "it is not a picture picpack can read (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)";
 
 bool IsJpeg(const std::vector<uint8_t>& file) {
   return file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF;
@@ -245,6 +248,33 @@ PreparedPicture PrepareJpeg(const std::vector<uint8_t>& file, const ConvertOptio
   return Finish(std::move(image), orientation, targetWidth, targetHeight, options);
 }
 
+// stb_image reads the numbers of a PNM header into an int without a check for overflow: a header
+// with a number that does not fit is not given to it.
+bool PnmNumbersFit(const std::vector<uint8_t>& file) {
+  if (file.size() < 2 || file[0] != 'P' || (file[1] != '5' && file[1] != '6')) return true;
+  auto space = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t at = 2;
+  for (int number = 0; number < 3; ++number) {  // width, height, largest value
+    for (;;) {  // blanks and comments
+      while (at < file.size() && space(file[at])) ++at;
+      if (at >= file.size() || file[at] != '#') break;
+      while (at < file.size() && file[at] != '\n' && file[at] != '\r') ++at;
+    }
+    for (int64_t value = 0; at < file.size() && file[at] >= '0' && file[at] <= '9'; ++at) {
+      value = value * 10 + (file[at] - '0');
+      if (value > INT32_MAX) return false;
+    }
+  }
+  return true;
+}
+
+// The size and channels stb_image reads from the start of a picture of the formats other than
+// JPEG; false when it is none that picpack reads.
+bool StbPictureInfo(const std::vector<uint8_t>& start, int& width, int& height, int& channels) {
+  const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
+  return PnmNumbersFit(start) && stbi_info_from_memory(start.data(), bytes, &width, &height, &channels);
+}
+
 struct StbiFree {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
@@ -253,13 +283,19 @@ PreparedPicture PrepareOther(const std::vector<uint8_t>& file, const ConvertOpti
   if (file.size() > INT32_MAX) throw AppError("it is too large");
   int width = 0, height = 0, channels = 0;
   const int size = static_cast<int>(file.size());
-  if (!stbi_info_from_memory(file.data(), size, &width, &height, &channels)) {
-    throw AppError("it is not a picture picpack can read (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)");
-  }
+  if (!StbPictureInfo(file, width, height, channels)) throw AppError(UnreadableKind);
   int targetWidth = 0, targetHeight = 0;
   TargetSize(width, height, 1, options, targetWidth, targetHeight);
   CheckPixelCount(targetWidth, targetHeight);
   CheckReadablePixels(width, height, options);
+  if (IsPng(file)) {
+    // Read row by row, shrunk as the rows arrive.
+    RgbImage image;
+    image.width = targetWidth;
+    image.height = targetHeight;
+    image.pixels = DecodePng(file, targetWidth, targetHeight, options.background);
+    return Finish(std::move(image), 1, targetWidth, targetHeight, options);
+  }
   std::unique_ptr<stbi_uc, StbiFree> pixels(
       stbi_load_from_memory(file.data(), size, &width, &height, &channels, 0));
   if (!pixels) throw AppError(std::string("it is a damaged picture (") + stbi_failure_reason() + ")");
@@ -273,9 +309,7 @@ PreparedPicture PrepareOther(const std::vector<uint8_t>& file, const ConvertOpti
     bool alpha = channels == 2 || channels == 4;
     uint8_t rgb[3] = {from[0], grey ? from[0] : from[1], grey ? from[0] : from[2]};
     unsigned a = alpha ? from[channels - 1] : 255;
-    for (int c = 0; c < 3; ++c) {
-      to[c] = static_cast<uint8_t>((rgb[c] * a + options.background[c] * (255 - a) + 127) / 255);
-    }
+    for (int c = 0; c < 3; ++c) to[c] = OverBackground(rgb[c], a, options.background[c]);
   }
   pixels.reset();
   return Finish(std::move(image), 1, targetWidth, targetHeight, options);
@@ -308,11 +342,11 @@ PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete
       throw AppError("it is not a JPEG picpack can read (" + TjMessage(handle.get()) + ")");
     }
   } else {
-    const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
-    if (!stbi_info_from_memory(start.data(), bytes, &header.width, &header.height, &channels)) {
+    if (!StbPictureInfo(start, header.width, header.height, channels)) {
       if (!complete) throw PictureHeaderIncomplete();
-      throw AppError("it is not a picture picpack can read (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)");
+      throw AppError(UnreadableKind);
     }
+    const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
     sixteenBits = stbi_is_16_bit_from_memory(start.data(), bytes) != 0;
   }
   if (header.width <= 0 || header.height <= 0) throw AppError("it has no pixels");
@@ -323,14 +357,17 @@ PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete
   CheckPixelCount(targetWidth, targetHeight);
 
   // The memory that making it takes at most: the decoded picture (a JPEG at the DCT scale that
-  // still covers the target; anything else whole, as the decoder's raw rows, its 8-bit pixels
-  // and their RGB copy), then the resampled and the turned picture at the target size.
+  // still covers the target; a PNG as its rows and the shrunk result; anything else whole, as
+  // the decoder's raw rows, its 8-bit pixels and their RGB copy), then the resampled and the
+  // turned picture at the target size.
   const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
   const uint64_t target = uint64_t(targetWidth) * uint64_t(targetHeight);
   if (jpeg) {
     const int eighths = ChooseDctScale(header.width, header.height, targetWidth, targetHeight);
     header.decodeBytes = uint64_t(DctScaledSize(header.width, eighths)) *
                          uint64_t(DctScaledSize(header.height, eighths)) * 3;
+  } else if (IsPng(start)) {
+    header.decodeBytes = PngDecodeBytes(start, header.width, header.height, targetWidth, targetHeight);
   } else {
     header.decodeBytes = pixels * (uint64_t(channels) * (sixteenBits ? 2 : 1) + channels + 3);
   }

@@ -3,20 +3,25 @@
 # and pictures made to cost the most (three RGBA PNGs of 100 megapixels, 400 KB each on disk, and
 # a PNG and a GIF whose headers declare 225 megapixels), with default options and one job per
 # picture; and the time of `picpack inspect` on a screensaver of 200 records that each declare a
-# picture of 1553 x 61959 pixels in 173 bytes, with and without --decode.
+# picture of 1553 x 61959 pixels in 173 bytes, with and without --decode. Before those, one RGBA
+# PNG of 10000 x 10000 pixels alone, 8-bit and 16-bit, with default options (fitted to 3840 x 2160).
 # Usage: scripts/bench-hostile.sh [REFERENCE_PICPACK]   (a picpack built earlier, run beside ours)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 picpack=$root/build/native/tools/picpack/picpack
 reference=${1:-}
 work=$root/build/bench-hostile
-mkdir -p "$work/show" "$work/records"
+mkdir -p "$work/show" "$work/records" "$work/png8" "$work/png16"
 engine=$root/dist/PicShow.scr
 [ -f "$engine" ] || { echo "bench-hostile: run make first (it needs $engine)"; exit 1; }
 
 if [ ! -f "$work/big.png" ]; then
   convert -size 10000x10000 -depth 8 gradient:'rgba(255,0,0,1)-rgba(0,0,255,0.5)' PNG32:"$work/big.png"
   convert -seed 1 -size 6000x4000 plasma:fractal -quality 90 "$work/photo.jpg"
+fi
+if [ ! -f "$work/png16/big16.png" ]; then
+  cp "$work/big.png" "$work/png8/big8.png"
+  convert -size 10000x10000 -depth 16 gradient:'rgba(255,0,0,1)-rgba(0,0,255,0.5)' PNG64:"$work/png16/big16.png"
 fi
 rm -f "$work"/show/*
 for n in 1 2 3; do cp "$work/big.png" "$work/show/big$n.png"; done
@@ -53,16 +58,21 @@ open(f"{work}/records.scr", "wb").write(data)
 PY
 fi
 
-measure() {  # label, then the command: prints seconds and peak memory
+measure() {  # label, then the command: prints seconds (and processor seconds) and peak memory
   local label=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
-  read -r seconds kb < "$work/time.txt"
-  printf "%-52s %8s s  peak %6s MB\n" "$label" "$seconds" "$((kb / 1024))"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+  read -r seconds user system kb < "$work/time.txt"
+  printf "%-52s %8s s (CPU %6.2f s)  peak %6s MB\n" "$label" "$seconds" \
+    "$(awk "BEGIN { print $user + $system }")" "$((kb / 1024))"
 }
 for which in ${reference:+reference} ours; do
   program=$picpack
   [ "$which" = reference ] && program=$reference
+  for depth in 8 16; do
+    measure "$which: build, one $depth-bit RGBA PNG of 100 MP" \
+      "$program" -q -e "$engine" -o "$work/out.scr" "$work/png$depth"
+  done
   measure "$which: build, hostile and ordinary pictures, -j 7" \
     "$program" -q -j 7 --skip-bad -e "$engine" -o "$work/out.scr" "$work/show"
   measure "$which: inspect, 200 declared 96 MP records" "$program" inspect "$work/records.scr"

@@ -1,17 +1,21 @@
 // Writes the starting inputs of the fuzz targets, one folder per target, from the project's own
-// package writers, small JPEGs of every kind the decoder reads, libjpeg-turbo's test images, and a
-// small executable with a version resource.
+// package writers, small JPEGs of every kind the decoder reads, libjpeg-turbo's test images, a
+// small executable with a version resource, and small pictures of every format picpack reads.
 // Usage: make_fuzz_seeds DIR
 #include <package/PackageWriter.h>
 #include <package/SetupPackage.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "../package/TestExecutable.h"
 #include "../package/TestJpeg.h"
+#include "../tools/PictureTestPng.h"
 
 namespace {
 
@@ -94,6 +98,103 @@ std::vector<uint8_t> SilentMp3() {
   return mp3;
 }
 
+void PutLittle16(std::vector<uint8_t>& out, unsigned value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The picture's pixels as R, G, B rows.
+std::vector<uint8_t> RgbOf(const Bitmap24& picture) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* bgr = picture.Row(y) + 3 * x;
+      rgb.insert(rgb.end(), {bgr[2], bgr[1], bgr[0]});
+    }
+  }
+  return rgb;
+}
+
+// A GIF of the picture in a palette of 3-3-2 bits, its first colour transparent. The LZW codes
+// stay 9 bits wide: the table is cleared before it grows past them.
+std::vector<uint8_t> EncodeGif(const Bitmap24& picture) {
+  std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  PutLittle16(gif, unsigned(picture.width));
+  PutLittle16(gif, unsigned(picture.height));
+  gif.insert(gif.end(), {0xF7, 0, 0});
+  for (int i = 0; i < 256; ++i) {
+    gif.insert(gif.end(), {uint8_t((i >> 5) * 255 / 7), uint8_t(((i >> 2) & 7) * 255 / 7), uint8_t((i & 3) * 85)});
+  }
+  gif.insert(gif.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+  PutLittle16(gif, unsigned(picture.width));
+  PutLittle16(gif, unsigned(picture.height));
+  gif.insert(gif.end(), {0, 8});
+  std::vector<uint8_t> codes;
+  uint32_t bits = 0;
+  int count = 0, sinceClear = 0;
+  auto put = [&](unsigned code) {
+    bits |= code << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8) codes.push_back(static_cast<uint8_t>(bits));
+  };
+  put(256);
+  const std::vector<uint8_t> rgb = RgbOf(picture);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    if (++sinceClear == 250) {
+      put(256);
+      sinceClear = 0;
+    }
+    put(unsigned((rgb[i] >> 5) << 5 | (rgb[i + 1] >> 5) << 2 | rgb[i + 2] >> 6));
+  }
+  put(257);
+  if (count > 0) codes.push_back(static_cast<uint8_t>(bits));
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t length = std::min<size_t>(255, codes.size() - at);
+    gif.push_back(static_cast<uint8_t>(length));
+    gif.insert(gif.end(), codes.begin() + long(at), codes.begin() + long(at + length));
+  }
+  gif.insert(gif.end(), {0, 0x3B});
+  return gif;
+}
+
+// An uncompressed 24-bit TGA, rows from the top.
+std::vector<uint8_t> EncodeTga(const Bitmap24& picture) {
+  std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PutLittle16(tga, unsigned(picture.width));
+  PutLittle16(tga, unsigned(picture.height));
+  tga.insert(tga.end(), {24, 0x20});
+  for (int y = 0; y < picture.height; ++y) {
+    tga.insert(tga.end(), picture.Row(y), picture.Row(y) + 3 * picture.width);
+  }
+  return tga;
+}
+
+// An 8-bit RGB Photoshop file without layers: its channels one after the other, uncompressed.
+std::vector<uint8_t> EncodePsd(const Bitmap24& picture) {
+  std::vector<uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+  PutBig(psd, uint32_t(picture.height), 4);
+  PutBig(psd, uint32_t(picture.width), 4);
+  PutBig(psd, 8, 2);
+  PutBig(psd, 3, 2);
+  psd.insert(psd.end(), 14, 0);  // no colour table, resources, layers; raw pixels
+  const std::vector<uint8_t> rgb = RgbOf(picture);
+  for (int c = 0; c < 3; ++c) {
+    for (size_t i = size_t(c); i < rgb.size(); i += 3) psd.push_back(rgb[i]);
+  }
+  return psd;
+}
+
+std::vector<uint8_t> EncodePpm(const Bitmap24& picture) {
+  const std::string head = "P6\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n";
+  std::vector<uint8_t> ppm(head.begin(), head.end());
+  const std::vector<uint8_t> rgb = RgbOf(picture);
+  ppm.insert(ppm.end(), rgb.begin(), rgb.end());
+  return ppm;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +239,28 @@ int main(int argc, char** argv) {
 
   Write(dir / "bmp", "24-bit.bmp", EncodeBmp24(MakeTestPicture(5, 3)));
   Write(dir / "bmp", "one-pixel.bmp", EncodeBmp24(MakeTestPicture(1, 1)));
+
+  const Bitmap24 small = MakeTestPicture(8, 6);
+  for (const PngKind& kind : {PngKind{"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+                              PngKind{"rgb16-transparent", PNG_COLOR_TYPE_RGB, 16, false, true},
+                              PngKind{"grey2", PNG_COLOR_TYPE_GRAY, 2, false, false},
+                              PngKind{"grey-alpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+                              PngKind{"palette8-alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+                              PngKind{"interlaced-rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false},
+                              PngKind{"interlaced-palette4", PNG_COLOR_TYPE_PALETTE, 4, true, false}}) {
+    // Larger than the fuzz target's fit box, so that it is shrunk.
+    Write(dir / "picture", std::string(kind.name) + ".png", WriteTestPng(kind, 80, 30));
+  }
+  Write(dir / "picture", "small.gif", EncodeGif(small));
+  Write(dir / "picture", "small.bmp", EncodeBmp24(small));
+  Write(dir / "picture", "small.tga", EncodeTga(small));
+  Write(dir / "picture", "small.psd", EncodePsd(small));
+  Write(dir / "picture", "small.ppm", EncodePpm(small));
+  Write(dir / "picture", "small.jpg", jpegs[0].bytes);
+  // Found by fuzzing: a PNM header whose largest value overflows an int.
+  std::string overflow = "P6\n8 6\n255111111111111111111\n";
+  overflow.append(144, '(');
+  Write(dir / "picture", "regression-pnm-number-overflow.ppm", overflow);
 
   Write(dir / "pe_version", "engine.exe",
         MakeTestExecutable({{u"FileDescription", u"PicShow screensaver"},

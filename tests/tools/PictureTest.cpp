@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255};
@@ -199,5 +201,27 @@ TEST(PictureTest, PicturesOverThePixelLimitAreRefusedFromTheirHeaderFittedOrNot)
   for (const auto& [kind, header] : Headers(10000, 10000)) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(ReadPictureHeader(header, true, fitted).width, 10000);
+  }
+}
+
+TEST(PictureTest, APnmHeaderWhoseNumbersOverflowIsNoPicture) {
+  // Found by fuzzing: the decoder would read these numbers into an int that overflows.
+  for (const char* header : {"P6\n8 6\n2551111111111111\n", "P5 99999999999 1 255\n", "P6\n#c\n8 4294967296 255\n"}) {
+    SCOPED_TRACE(header);
+    std::vector<uint8_t> file(header, header + std::strlen(header));
+    file.resize(file.size() + 200, 0x28);
+    for (bool headerOnly : {true, false}) {
+      try {
+        if (headerOnly) {
+          ReadPictureHeader(file, true, ConvertOptions());
+        } else {
+          PreparePicture(file, ConvertOptions());
+        }
+        ADD_FAILURE() << "accepted";
+      } catch (const AppError& error) {
+        EXPECT_NE(std::string(error.what()).find("not a picture picpack can read"), std::string::npos)
+            << error.what();
+      }
+    }
   }
 }
