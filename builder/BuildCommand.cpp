@@ -8,8 +8,8 @@
 #include "CommandLine.h"
 #include "EngineProgram.h"
 #include "FileIo.h"
-#include "Pipeline.h"
 #include "Progress.h"
+#include "ShowWriter.h"
 #include "Sound.h"
 
 #include <base/AppError.h>
@@ -94,12 +94,6 @@ Examples:
                                                                   Korean Windows)
 )";
 
-std::string TwoDigits(int value) {
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02d", value);
-  return digits;
-}
-
 // The caption template with {name}, {n} and {date} filled in, in one pass, so that a file name
 // holding "{n}" stays as it is.
 std::string ExpandCaption(const std::string& pattern, const std::string& name, size_t number,
@@ -122,41 +116,6 @@ std::string ExpandCaption(const std::string& pattern, const std::string& name, s
   return out;
 }
 
-// A settings value must stay on its line: a line break would end it and start another key or
-// section.
-std::string OneLine(const std::string& text, const char* what) {
-  if (text.find_first_of("\r\n") != std::string::npos) {
-    throw AppError(std::string(what) + " \"" + text + "\" holds a line break, which the settings text cannot carry");
-  }
-  return text;
-}
-
-// Writes a name the engine never shows: characters the code page lacks, and control characters,
-// become '_' instead of failing the build.
-std::string NameInCodePage(std::string utf8, int codePage) {
-  for (char& c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '_';
-  }
-  try {
-    return Utf8ToCodePage(utf8, codePage);
-  } catch (const std::runtime_error&) {
-  }
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    size_t length = 1;
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
-    length = std::min(length, utf8.size() - i);
-    try {
-      out += Utf8ToCodePage(utf8.substr(i, length), codePage);
-    } catch (const std::runtime_error&) {
-      out += '_';
-    }
-    i += length;
-  }
-  return out;
-}
-
 // R, G, B of a plain colour value; system colours and clNone (whose look depends on the
 // machine) give black.
 void BackgroundRgb(const std::string& text, uint8_t rgb[3]) {
@@ -166,11 +125,6 @@ void BackgroundRgb(const std::string& text, uint8_t rgb[3]) {
   rgb[1] = static_cast<uint8_t>(color >> 8);
   rgb[2] = static_cast<uint8_t>(color >> 16);
 }
-
-struct Prepared {
-  PreparedPicture picture;
-  std::string error;  // empty on success
-};
 
 std::string SettingsText(const BuildOptions& options, const std::vector<const InputPicture*>& pictures) {
   if (!options.settings.empty()) {
@@ -206,13 +160,7 @@ std::string SettingsText(const BuildOptions& options, const std::vector<const In
 }
 
 std::vector<uint8_t> PreviewBitmap(const BuildOptions& options, const std::vector<uint8_t>& firstJpeg) {
-  if (options.preview.empty()) {
-    try {
-      return EncodeBmp24(ShrunkPicture(firstJpeg, 128, 101));
-    } catch (const AppError&) {
-      return EncodeBmp24(Bitmap24(128, 101));
-    }
-  }
+  if (options.preview.empty()) return DefaultPreviewBitmap(firstJpeg);
   std::vector<uint8_t> bitmap = ReadWholeFile(PathFromUtf8(options.preview));
   try {
     CheckBmpFile(bitmap.data(), bitmap.size());
@@ -275,27 +223,6 @@ void SetPictureSize(const std::string& value, SettingsTextOptions& text) {
   }
 }
 
-// What is wrong with a picture's file, found from its header alone; empty when nothing is. Most
-// headers lie in the first kilobytes; a JPEG with large metadata before its frame header is read
-// further.
-std::string HeaderProblem(InputPicture& input, const ConvertOptions& convert) {
-  constexpr size_t HeaderBytes = 256 * 1024;
-  const std::string name = PathToUtf8(input.path);
-  try {
-    std::vector<uint8_t> start = ReadFileStart(input.path, HeaderBytes);
-    try {
-      input.decodeBytes = ReadPictureHeader(start, start.size() < HeaderBytes, convert).decodeBytes;
-    } catch (const PictureHeaderIncomplete&) {
-      input.decodeBytes = ReadPictureHeader(ReadWholeFile(input.path), true, convert).decodeBytes;
-    }
-    return "";
-  } catch (const std::exception& error) {
-    // A message from the file layer names the file already.
-    const std::string message = error.what();
-    return message.find(name) == std::string::npos ? name + ": " + message : message;
-  }
-}
-
 // Checks every input's header before any picture is decoded, so that all bad files are named at
 // once instead of one per run, after minutes of work. Without --skip-bad they stop the build
 // (one line naming them all); with it they are left out, each with a warning.
@@ -304,7 +231,9 @@ void CheckInputHeaders(std::vector<InputPicture>& inputs, const BuildOptions& op
   std::vector<std::string> problems;
   std::vector<InputPicture> good;
   for (InputPicture& input : inputs) {
-    std::string problem = HeaderProblem(input, options.convert);
+    PictureHeader header;
+    std::string problem = PictureFileProblem(input.path, options.convert, header);
+    input.decodeBytes = header.decodeBytes;
     if (problem.empty()) {
       good.push_back(std::move(input));
     } else {
@@ -327,12 +256,6 @@ void CheckInputHeaders(std::vector<InputPicture>& inputs, const BuildOptions& op
   for (const std::string& problem : problems) log << "picpack: warning: " << problem << "; left out\n";
   report.skipped += problems.size();
   inputs = std::move(good);
-}
-
-std::string Megabytes(uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
-  return text;
 }
 
 }  // namespace
@@ -453,97 +376,45 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   CheckInputHeaders(inputs, options, log, report);
   if (inputs.empty()) throw AppError("no picture could be read; nothing was written");
   if (inputs.size() > limits.pictures && options.settings.empty()) {
-    throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
-                   std::to_string(inputs.size() - limits.pictures) + " too many");
+    throw AppError(TooManyPicturesMessage(inputs.size(), limits));
   }
   if (options.hasLocalCaption && options.localCaption.find("{date}") != std::string::npos) {
     ReadDates(inputs);
   }
 
-  // Picture records go to a spool file first: the settings text before them names only the
-  // pictures that turned out readable.
-  PendingFile spool(output, "records");
-  std::vector<const InputPicture*> included;
-  std::vector<uint8_t> firstJpeg;
-  {
-    unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    // Pictures are made at once only while what they cost, with the file each is read from,
-    // stays within the memory budget: a quarter of the machine's memory, at most 2 GB.
-    const uint64_t budget = std::min<uint64_t>(PhysicalMemoryBytes() / 4, uint64_t{2} << 30);
-    OrderedPipeline<Prepared> pipeline(inputs.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
-      Prepared result;
-      try {
-        result.picture = PreparePicture(ReadWholeFile(inputs[i].path), options.convert);
-      } catch (const std::exception& error) {
-        result.error = error.what();
-        if (result.error.empty()) result.error = "it cannot be read";
-      }
-      return result;
-    }, [&](size_t i) {
-      std::error_code error;
-      const uint64_t file = fs::file_size(inputs[i].path, error);
-      return inputs[i].decodeBytes + (error ? 0 : file);
-    }, budget);
-    Progress progress(log, !options.quiet && Progress::ErrorIsTerminal(), inputs.size());
-    std::vector<RecordForm> forms = {RecordForm::Header};
-    if (options.form == "bare") forms = {RecordForm::Bare};
-    if (options.form == "mixed") forms = {RecordForm::Header, RecordForm::Bare};
-    for (size_t i = 0; i < inputs.size(); ++i) {
-      Prepared prepared = pipeline.Take(i);
-      const std::string name = PathToUtf8(inputs[i].path);
-      if (!prepared.error.empty()) {
-        // A message from the file layer names the file already.
-        std::string message = prepared.error.find(name) == std::string::npos
-                                  ? name + ": " + prepared.error : prepared.error;
-        if (!options.skipBad) throw AppError(message);
-        progress.Finish();
-        log << "picpack: warning: " << message << "; left out\n";
-        ++report.skipped;
-        continue;
-      }
-      PreparedPicture& picture = prepared.picture;
-      std::vector<uint8_t> head;
-      AppendPictureRecordHead(head, picture.jpeg.size(), forms[included.size() % forms.size()]);
-      spool.Write(head);
-      spool.Write(picture.jpeg);
-      switch (picture.handling) {
-        case PictureHandling::Kept: ++report.kept; break;
-        case PictureHandling::Turned: ++report.turned; break;
-        case PictureHandling::Encoded: ++report.encoded; break;
-      }
-      if (included.empty()) firstJpeg = std::move(picture.jpeg);
-      included.push_back(&inputs[i]);
-      progress.Update(i + 1, spool.Written());
-    }
+  ShowWrite show;
+  show.engine = std::move(engine);
+  show.output = output;
+  for (const InputPicture& input : inputs) {
+    ShowSource source;
+    source.path = input.path;
+    source.decodeBytes = input.decodeBytes;
+    show.pictures.push_back(source);
   }
-  if (included.empty()) throw AppError("no picture could be read; nothing was written");
-  if (included.size() > limits.pictures && options.settings.empty()) {
-    throw AppError("a show holds at most " + std::to_string(limits.pictures) + " pictures (its COUNT is a 16-bit number); these are " +
-                   std::to_string(included.size() - limits.pictures) + " too many");
-  }
-  if (spool.Written() > limits.pictureStreamBytes) {
-    throw AppError("the pictures take " + Megabytes(spool.Written()) + " (" + std::to_string(spool.Written()) +
-                   " bytes), " + std::to_string(spool.Written() - limits.pictureStreamBytes) +
-                   " bytes more than the " + std::to_string(limits.pictureStreamBytes) +
-                   " a screensaver can hold; nothing was written. Leave some out, or shrink them "
-                   "with --fit or a lower --quality");
-  }
-
-  PackageContents contents;
-  contents.previewBitmap = PreviewBitmap(options, firstJpeg);
-  contents.settingsText = SettingsText(options, included);
-  contents.sound = std::move(sound);
-  contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
-  // The fields before the records, with no record: the package writer's own layout.
-  std::vector<uint8_t> head = WriteScreensaverFile(std::move(engine), contents);
-
-  PendingFile out(output);
-  out.Write(head);
-  if (std::fseek(spool.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the spooled pictures");
-  CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.Target()));
-  out.Commit();
-  report.bytes = head.size() + spool.Written();
-  return report;
+  if (options.form == "bare") show.forms = {RecordForm::Bare};
+  if (options.form == "mixed") show.forms = {RecordForm::Header, RecordForm::Bare};
+  show.convert = options.convert;
+  show.skipBad = options.skipBad;
+  show.jobs = options.jobs;
+  show.sound = std::move(sound);
+  show.preview = [&](const std::vector<uint8_t>& firstJpeg) { return PreviewBitmap(options, firstJpeg); };
+  show.settingsText = [&](const std::vector<size_t>& stored) {
+    std::vector<const InputPicture*> included;
+    for (size_t i : stored) included.push_back(&inputs[i]);
+    return SettingsText(options, included);
+  };
+  show.countLimited = options.settings.empty();
+  show.limits = limits;
+  Progress progress(log, !options.quiet && Progress::ErrorIsTerminal(), inputs.size());
+  show.progress = [&](size_t done, size_t, uint64_t bytes) { progress.Update(done, bytes); };
+  show.leftOut = [&](const std::string& message) {
+    progress.Finish();
+    log << "picpack: warning: " << message << "; left out\n";
+  };
+  BuildReport written = WriteShow(show);
+  written.pictures = report.pictures;
+  written.skipped += report.skipped;
+  return written;
 }
 
 int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Inputs.h"
 #include "Picture.h"
+#include "ShowWriter.h"
 
 #include <package/PackageWriter.h>
 
@@ -37,21 +38,8 @@ struct BuildOptions {
   }
 };
 
-// The package's own limits: the engine reads the picture stream with a signed 32-bit length, and
-// COUNT as a signed 16-bit number.
-struct PackageLimits {
-  uint64_t pictureStreamBytes = 0x7FFFFFFF;
-  size_t pictures = 32768;
-};
-
 // Parses the build arguments (without the program name or "build"); fails with UsageError.
 BuildOptions ParseBuildArguments(const std::vector<std::string>& args);
-
-// What a build did, for its summary line and for tests.
-struct BuildReport {
-  size_t pictures = 0, kept = 0, turned = 0, encoded = 0, skipped = 0;
-  uint64_t bytes = 0;
-};
 
 // Writes the screensaver file. Warnings (skipped pictures) and the progress line go to `log`.
 // Fails with AppError or std::runtime_error; the output is then left as it was.

@@ -123,3 +123,21 @@ std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
   }
   return out;
 }
+
+std::vector<UnwritableCharacter> UnwritableCharacters(std::string_view utf8, int codePage) {
+  Converter converter(codePage);
+  std::vector<UnwritableCharacter> found;
+  std::string ignored;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t length = SequenceLength(static_cast<unsigned char>(utf8[i]));
+    const bool whole = length != 0 && i + length <= utf8.size();
+    if (!whole) length = 1;
+    const std::string_view character = utf8.substr(i, length);
+    if (!whole || !converter.Append(character, ignored)) {
+      found.push_back({i, length, std::string(character)});
+    }
+    ignored.clear();
+    i += length;
+  }
+  return found;
+}

@@ -5,6 +5,7 @@
 // page, so a show for them is written in the code page of the Windows it is made for.
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int Utf8CodePage = 65001;
 
@@ -18,3 +19,13 @@ std::string IconvCodePageName(int codePage);
 // Japanese, ...). Throws std::runtime_error naming the first character the code page cannot
 // hold, or saying that the text is not UTF-8 or the code page is unknown.
 std::string Utf8ToCodePage(std::string_view utf8, int codePage);
+
+// A character of a text that a code page cannot hold.
+struct UnwritableCharacter {
+  size_t offset = 0;  // byte offset in the UTF-8 text
+  size_t length = 0;  // its UTF-8 bytes
+  std::string text;   // the character itself (UTF-8); a byte that starts no UTF-8 character alone
+};
+// The characters of the UTF-8 text that `codePage` cannot hold, in order: none for UTF-8 but bytes
+// that are not UTF-8. Throws std::runtime_error for an unknown code page.
+std::vector<UnwritableCharacter> UnwritableCharacters(std::string_view utf8, int codePage);

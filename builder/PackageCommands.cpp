@@ -52,42 +52,38 @@ rewrap    writes NEW: the package of OLD behind the engine ENGINE (default: PicS
           --setup (default: Setup.exe beside picpack, when there is one).
 )";
 
-// A part of another source, seen as a whole source: the screensaver inside a setup file.
-class PartByteSource final : public ByteSource {
- public:
-  PartByteSource(const ByteSource& base, uint64_t offset, uint64_t size)
-      : base_(base), offset_(offset), size_(size) {}
-  uint64_t Size() const override { return size_; }
-  void ReadAt(uint64_t offset, void* out, size_t count) const override {
-    if (offset > size_ || count > size_ - offset) FailStreamRead();
-    base_.ReadAt(offset_ + offset, out, count);
-  }
+}  // namespace
 
- private:
-  const ByteSource& base_;
-  uint64_t offset_, size_;
-};
-
-enum class FileKind { Screensaver, Setup };
-
-// A setup file is told by its lengths adding up to the file size exactly; anything else that is
-// long enough is taken as a screensaver.
-// A setup file whose lengths add up to its size, or, one cut short or grown, whose program is the
-// installer (its version resource's internal name).
-FileKind KindOf(const ByteSource& file, const std::string& name) {
+PackageFileKind KindOfPackageFile(const ByteSource& file, const std::string& name) {
   if (file.Size() >= uint64_t{SetupPackageOffset} + 314) {
     uint64_t logo = file.ReadU32At(SetupPackageOffset), payload = file.ReadU32At(SetupPackageOffset + 4);
-    if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return FileKind::Setup;
+    if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return PackageFileKind::Setup;
   }
   if (file.Size() >= SetupPackageOffset) {
     const std::vector<uint8_t> program = file.ReadBytesAt(0, SetupPackageOffset);
     const auto version = ReadPeVersionStrings(program.data(), program.size());
-    if (version && version->Value("InternalName") == PICSHOW_SETUP_INTERNAL_NAME) return FileKind::Setup;
+    if (version && version->Value("InternalName") == PICSHOW_SETUP_INTERNAL_NAME) return PackageFileKind::Setup;
   }
-  if (file.Size() > ScreensaverPackageOffset) return FileKind::Screensaver;
+  if (file.Size() > ScreensaverPackageOffset) return PackageFileKind::Screensaver;
   throw AppError(name + " is neither a screensaver nor a setup file: it is " +
                  std::to_string(file.Size()) + " bytes, shorter than an engine with a package");
 }
+
+FileByteSource OpenPackageFile(const std::string& path) {
+  RefuseSpecialFile(PathFromUtf8(path));
+  return FileByteSource(FilePath(PathFromUtf8(path)));
+}
+
+uint64_t PictureRecordsStart(const ByteSource& file) {
+  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
+  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
+  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
+  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
+  if (l3 < 0 || start > file.Size()) FailStreamRead();
+  return start;
+}
+
+namespace {
 
 // Byte and pixel size of a bitmap, checked as the engine and the installer check it before
 // drawing; a bitmap they refuse is a problem.
@@ -104,23 +100,7 @@ std::string BmpDescription(const std::vector<uint8_t>& bmp, const std::string& w
   }
 }
 
-// A finished file to read at offsets. Anything but a regular file is refused before it is
-// opened, so a FIFO cannot keep the command waiting nor a device feed it for ever.
-FileByteSource OpenPackageFile(const std::string& path) {
-  RefuseSpecialFile(PathFromUtf8(path));
-  return FileByteSource(FilePath(PathFromUtf8(path)));
-}
 
-// File offset of the first picture record, found the way the slideshow finds it. Fails with
-// "Stream read error" for a negative sound length or a start past the end of the file.
-uint64_t PictureRecordsStart(const ByteSource& file) {
-  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
-  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
-  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
-  if (l3 < 0 || start > file.Size()) FailStreamRead();
-  return start;
-}
 
 struct Inspection {
   std::ostream& out;
@@ -372,15 +352,21 @@ int Inspect(const std::vector<std::string>& args, std::ostream& out) {
 
 }  // namespace
 
-int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out,
-                bool decode) {
+std::vector<std::string> InspectFindings(const ByteSource& file, const std::string& name, int codePage,
+                                         std::ostream& out, bool decode) {
   Inspection report{out, codePage, decode, "", {}};
   out << name << "\n";
-  if (KindOf(file, name) == FileKind::Setup) {
+  if (KindOfPackageFile(file, name) == PackageFileKind::Setup) {
     InspectSetup(file, report);
   } else {
     InspectScreensaver(file, report);
   }
+  return report.problems;
+}
+
+int InspectFile(const ByteSource& file, const std::string& name, int codePage, std::ostream& out,
+                bool decode) {
+  Inspection report{out, codePage, decode, "", InspectFindings(file, name, codePage, out, decode)};
   if (report.problems.empty()) {
     out << "No problems: the engine reads everything it needs.\n";
     return 0;
@@ -467,7 +453,7 @@ int Extract(const std::vector<std::string>& args, std::ostream& out) {
   const fs::path dir = PathFromUtf8(args[1]);
   std::string command;
   std::vector<std::string> problems;
-  if (KindOf(file, args[0]) == FileKind::Setup) {
+  if (KindOfPackageFile(file, args[0]) == PackageFileKind::Setup) {
     fs::create_directories(dir);
     SetupBackdrop backdrop = ReadSetupBackdrop(file);
     WriteFile(dir / "logo.bmp", backdrop.logo);
@@ -521,10 +507,10 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
   }
   if (oldPath.empty() || newPath.empty()) throw UsageError("rewrap needs OLD and -o NEW");
   FileByteSource file = OpenPackageFile(oldPath);
-  const FileKind kind = KindOf(file, oldPath);
+  const PackageFileKind kind = KindOfPackageFile(file, oldPath);
   uint64_t saverAt = 0;
   std::vector<uint8_t> installer;
-  if (kind == FileKind::Setup) {
+  if (kind == PackageFileKind::Setup) {
     saverAt = LocateSetupPayload(file).payloadOffset;
     fs::path setupPath = DefaultBeside(setup, "Setup.exe");
     std::error_code error;
@@ -557,7 +543,7 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
     }
     CopyBytes(source.get(), target.Get(), count, PathToUtf8(target.Target()));
   };
-  if (kind == FileKind::Setup) {
+  if (kind == PackageFileKind::Setup) {
     if (installer.empty()) {
       copy(0, saverAt);
     } else {

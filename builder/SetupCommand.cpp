@@ -55,12 +55,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct SetupOptions {
-  std::string setup, payload, output, title, logo, name;
-  bool hasTitle = false;
-  int codePage = Utf8CodePage;
-};
-
 SetupOptions ParseSetupArguments(int argc, char** argv) {
   SetupOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -146,7 +140,7 @@ void CheckPayload(const std::string& path) {
   }
 }
 
-void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& contents) {
+void WriteSetupPackageFile(const SetupOptions& options, const SetupPackageContents& contents) {
   std::vector<uint8_t> setup = ReadWholeFile(PathFromUtf8(options.setup));
   if (setup.size() > SetupPackageOffset) {
     throw AppError("the installer " + options.setup + " is " + std::to_string(setup.size()) +
@@ -169,35 +163,40 @@ void WriteSetupFile(const SetupOptions& options, const SetupPackageContents& con
 
 }  // namespace
 
+void WriteSetup(const SetupOptions& options) {
+  CheckPayload(options.payload);
+  const fs::path payloadPath = PathFromUtf8(options.payload);
+  const std::string name = options.name.empty() ? PathToUtf8(payloadPath.filename()) : options.name;
+  if (!IsPlainFileName(name)) {
+    throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
+                   "directory, such as HOLIDAY.SCR");
+  }
+  SetupPackageContents contents;
+  contents.fileName = SetupFileNameBytes(name, options.codePage);
+  const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
+  contents.title = SetupTitleBytes(title, options.codePage);
+  if (contents.title.size() > SetupTitleFieldSize) {
+    throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
+                   " bytes in code page " + std::to_string(options.codePage) +
+                   (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
+                   "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
+  }
+  if (!options.logoBitmap.empty()) {
+    contents.logo = options.logoBitmap;
+  } else if (options.logo.empty()) {
+    contents.logo = LogoFromPayload(options.payload);
+  } else {
+    contents.logo = ReadWholeFile(PathFromUtf8(options.logo));
+  }
+  if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
+    throw AppError((options.logo.empty() ? std::string("the logo") : options.logo) + " is not a BMP file");
+  }
+  WriteSetupPackageFile(options, contents);
+}
+
 int RunSetupCommand(int argc, char** argv) {
   try {
-    const SetupOptions options = ParseSetupArguments(argc, argv);
-    CheckPayload(options.payload);
-    const fs::path payloadPath = PathFromUtf8(options.payload);
-    const std::string name = options.name.empty() ? PathToUtf8(payloadPath.filename()) : options.name;
-    if (!IsPlainFileName(name)) {
-      throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
-                     "directory, such as HOLIDAY.SCR");
-    }
-    SetupPackageContents contents;
-    contents.fileName = SetupFileNameBytes(name, options.codePage);
-    const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
-    contents.title = SetupTitleBytes(title, options.codePage);
-    if (contents.title.size() > SetupTitleFieldSize) {
-      throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
-                     " bytes in code page " + std::to_string(options.codePage) +
-                     (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
-                     "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
-    }
-    if (options.logo.empty()) {
-      contents.logo = LogoFromPayload(options.payload);
-    } else {
-      contents.logo = ReadWholeFile(PathFromUtf8(options.logo));
-      if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
-        throw AppError(options.logo + " is not a BMP file");
-      }
-    }
-    WriteSetupFile(options, contents);
+    WriteSetup(ParseSetupArguments(argc, argv));
     return 0;
   } catch (const UsageError& error) {
     std::cerr << "picpack setup: " << error.what() << "\n(picpack setup --help shows the options)\n";

@@ -147,7 +147,8 @@ std::string BuildSettingsText(const SettingsTextOptions& options) {
                    {"WAIT", picture.wait},
                    {"SIZE", picture.size},
                    {"TRANSITION", picture.transition},
-                   {"CAPTION", picture.caption}});
+                   {"CAPTION", picture.caption}},
+                  {{"SCALE", picture.scale}});
   }
   return text;
 }

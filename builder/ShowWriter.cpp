@@ -1,0 +1,227 @@
+// The screensaver writer shared by picpack's build and PicShow Maker's save.
+#include "ShowWriter.h"
+
+#include "CodePage.h"
+#include "Pipeline.h"
+
+#include <base/AppError.h>
+#include <package/ByteSource.h>
+#include <package/PictureRecord.h>
+#include <package/Settings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+struct Prepared {
+  PreparedPicture picture;
+  std::vector<uint8_t> body;  // a record copied as it is; empty otherwise
+  std::string error;          // empty on success
+};
+
+// The JPEG inside a record body: behind the header form's 12 bytes (as long as its J says, within
+// the body), or the whole bare body.
+std::vector<uint8_t> RecordJpeg(const std::vector<uint8_t>& body) {
+  if (!HasJfifRecordHeader(body.data(), body.size()) || body.size() < PictureRecordHeaderSize) return body;
+  const uint64_t length = LoadU32(body.data() + 8);
+  const size_t end = static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + length));
+  return std::vector<uint8_t>(body.begin() + PictureRecordHeaderSize, body.begin() + static_cast<long>(end));
+}
+
+Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert) {
+  Prepared result;
+  try {
+    if (!source.record) {
+      result.picture = PreparePicture(ReadWholeFile(source.path), convert);
+    } else {
+      RefuseSpecialFile(source.path);
+      FileByteSource file{FilePath(source.path.native())};
+      std::vector<uint8_t> body = file.ReadBytesAt(source.offset, source.length);
+      if (source.shrink) {
+        result.picture = PreparePicture(RecordJpeg(body), convert);
+      } else {
+        result.picture.jpeg = RecordJpeg(body);
+        result.body = std::move(body);
+      }
+    }
+  } catch (const std::exception& error) {
+    result.error = error.what();
+    if (result.error.empty()) result.error = "it cannot be read";
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string TwoDigits(int value) {
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02d", value);
+  return digits;
+}
+
+std::string OneLine(const std::string& text, const char* what) {
+  if (text.find_first_of("\r\n") != std::string::npos) {
+    throw AppError(std::string(what) + " \"" + text + "\" holds a line break, which the settings text cannot carry");
+  }
+  return text;
+}
+
+std::string NameInCodePage(std::string utf8, int codePage) {
+  for (char& c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  try {
+    return Utf8ToCodePage(utf8, codePage);
+  } catch (const std::runtime_error&) {
+  }
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t length = 1;
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+    length = std::min(length, utf8.size() - i);
+    try {
+      out += Utf8ToCodePage(utf8.substr(i, length), codePage);
+    } catch (const std::runtime_error&) {
+      out += '_';
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string Megabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  return text;
+}
+
+std::string TooManyPicturesMessage(size_t pictures, const PackageLimits& limits) {
+  return "a show holds at most " + std::to_string(limits.pictures) +
+         " pictures (its COUNT is a 16-bit number); these are " +
+         std::to_string(pictures - limits.pictures) + " too many";
+}
+
+std::string TooLargeMessage(uint64_t bytes, const PackageLimits& limits) {
+  return "the pictures take " + Megabytes(bytes) + " (" + std::to_string(bytes) + " bytes), " +
+         std::to_string(bytes - limits.pictureStreamBytes) + " bytes more than the " +
+         std::to_string(limits.pictureStreamBytes) + " a screensaver can hold";
+}
+
+std::vector<uint8_t> DefaultPreviewBitmap(const std::vector<uint8_t>& firstJpeg) {
+  try {
+    return EncodeBmp24(ShrunkPicture(firstJpeg, 128, 101));
+  } catch (const AppError&) {
+    return EncodeBmp24(Bitmap24(128, 101));
+  }
+}
+
+// Most headers lie in the first kilobytes; a JPEG with large metadata before its frame header is
+// read further.
+std::string PictureFileProblem(const fs::path& path, const ConvertOptions& convert,
+                               PictureHeader& header) {
+  constexpr size_t HeaderBytes = 256 * 1024;
+  const std::string name = PathToUtf8(path);
+  try {
+    std::vector<uint8_t> start = ReadFileStart(path, HeaderBytes);
+    try {
+      header = ReadPictureHeader(start, start.size() < HeaderBytes, convert);
+    } catch (const PictureHeaderIncomplete&) {
+      header = ReadPictureHeader(ReadWholeFile(path), true, convert);
+    }
+    return "";
+  } catch (const std::exception& error) {
+    // A message from the file layer names the file already.
+    const std::string message = error.what();
+    return message.find(name) == std::string::npos ? name + ": " + message : message;
+  }
+}
+
+BuildReport WriteShow(const ShowWrite& show) {
+  BuildReport report;
+  report.pictures = show.pictures.size();
+  auto cancelled = [&] { return show.cancel && show.cancel->load(); };
+  // Picture records go to a spool file first: the settings text before them names only the
+  // pictures that turned out readable.
+  PendingFile spool(show.output, "records");
+  std::vector<size_t> stored;
+  std::vector<uint8_t> firstJpeg;
+  {
+    const unsigned jobs = show.jobs ? show.jobs : std::max(1u, std::thread::hardware_concurrency());
+    // Pictures are made at once only while what they cost, with the file each is read from,
+    // stays within the memory budget: a quarter of the machine's memory, at most 2 GB.
+    const uint64_t budget = std::min<uint64_t>(PhysicalMemoryBytes() / 4, uint64_t{2} << 30);
+    OrderedPipeline<Prepared> pipeline(show.pictures.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
+      if (cancelled()) return Prepared();
+      return PrepareSource(show.pictures[i], show.convert);
+    }, [&](size_t i) {
+      const ShowSource& source = show.pictures[i];
+      if (source.record) return source.length + (source.shrink ? source.decodeBytes : 0);
+      std::error_code error;
+      const uint64_t file = fs::file_size(source.path, error);
+      return source.decodeBytes + (error ? 0 : file);
+    }, budget);
+    for (size_t i = 0; i < show.pictures.size(); ++i) {
+      Prepared prepared = pipeline.Take(i);
+      if (cancelled()) throw SaveCancelled();
+      const ShowSource& source = show.pictures[i];
+      const std::string name = PathToUtf8(source.path);
+      if (!prepared.error.empty()) {
+        // A message from the file layer names the file already.
+        std::string message = source.record ? "picture " + std::to_string(i + 1) + " of " + name + ": " + prepared.error
+                              : prepared.error.find(name) == std::string::npos ? name + ": " + prepared.error
+                                                                               : prepared.error;
+        if (!show.skipBad) throw AppError(message);
+        if (show.leftOut) show.leftOut(message);
+        ++report.skipped;
+        continue;
+      }
+      PreparedPicture& picture = prepared.picture;
+      if (!prepared.body.empty()) {
+        spool.WriteU32(static_cast<uint32_t>(prepared.body.size()));
+        spool.Write(prepared.body);
+        ++report.kept;
+      } else {
+        std::vector<uint8_t> head;
+        const RecordForm form = source.form ? *source.form : show.forms[stored.size() % show.forms.size()];
+        AppendPictureRecordHead(head, picture.jpeg.size(), form);
+        spool.Write(head);
+        spool.Write(picture.jpeg);
+        switch (picture.handling) {
+          case PictureHandling::Kept: ++report.kept; break;
+          case PictureHandling::Turned: ++report.turned; break;
+          case PictureHandling::Encoded: ++report.encoded; break;
+        }
+      }
+      if (stored.empty()) firstJpeg = std::move(picture.jpeg);
+      stored.push_back(i);
+      if (show.progress) show.progress(i + 1, show.pictures.size(), spool.Written());
+    }
+  }
+  if (stored.empty()) throw AppError("no picture could be read; nothing was written");
+  if (stored.size() > show.limits.pictures && show.countLimited) {
+    throw AppError(TooManyPicturesMessage(stored.size(), show.limits));
+  }
+  if (spool.Written() > show.limits.pictureStreamBytes) {
+    throw AppError(TooLargeMessage(spool.Written(), show.limits) + "; nothing was written. " + show.tooLargeAdvice);
+  }
+
+  PackageContents contents;
+  contents.previewBitmap = show.preview(firstJpeg);
+  contents.settingsText = show.settingsText(stored);
+  contents.sound = show.sound;
+  contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
+  // The fields before the records, with no record: the package writer's own layout.
+  std::vector<uint8_t> head = WriteScreensaverFile(show.engine, contents);
+
+  if (cancelled()) throw SaveCancelled();
+  PendingFile out(show.output);
+  out.Write(head);
+  if (std::fseek(spool.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the spooled pictures");
+  CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.Target()));
+  out.Commit();
+  report.bytes = head.size() + spool.Written();
+  return report;
+}
