@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sstream>
+#include <functional>
 #include <thread>
 
 #include "maker/MakerSettings.h"
@@ -34,9 +34,11 @@ enum Command : int {
 constexpr UINT WmThumbnail = WM_APP + 1;
 constexpr UINT WmSaveFinished = WM_APP + 2;
 constexpr UINT WmSelection = WM_APP + 3;
+constexpr UINT WmSaveProgress = WM_APP + 4;
 constexpr int ThumbWidth = 160, ThumbHeight = 120;
 constexpr int PanelWidth = 300;
 constexpr int Row = 24, Gap = 4, LabelWidth = 96;
+constexpr wchar_t kProgramName[] = L"PicShow Maker";
 constexpr wchar_t kTitleSuffix[] = L" \u2014 PicShow Maker";
 
 const wchar_t* const kPlacements[] = {L"Fit", L"Fill", L"Centred", L"Stretched"};
@@ -171,39 +173,46 @@ std::vector<std::wstring> AskForFiles(HWND owner, const wchar_t* title, bool sav
 
 }  // namespace
 
-// A save running on a worker thread: the builder writes the file under a temporary name and
-// renames it into place only when complete. The window hears of the end by WmSaveFinished.
+// A save running on a worker thread over a copy of the show: the file is written under a
+// temporary name and renamed into place only when complete, so a cancelled or failed save
+// leaves the old file as it was. The window hears of progress by WmSaveProgress (done, total)
+// and of the end by WmSaveFinished.
 class SaveJob {
  public:
-  SaveJob(HWND window, BuildOptions options, std::string settingsText, fs::path settingsFile,
-          bool tryIt)
-      : tryIt_(tryIt), output_(PathFromUtf8(options.output)), settingsFile_(std::move(settingsFile)) {
-    thread_ = std::thread([this, window, options = std::move(options),
-                           text = std::move(settingsText)] {
+  using Write = std::function<void(const ShowDocument&, const SaveControl&)>;
+  SaveJob(HWND window, ShowDocument doc, fs::path output, bool tryIt, Write write)
+      : tryIt_(tryIt), output_(std::move(output)) {
+    thread_ = std::thread([this, window, doc = std::move(doc), write = std::move(write)] {
+      SaveControl control;
+      control.cancel = &cancel_;
+      control.progress = [window](size_t done, size_t total) {
+        PostMessageW(window, WmSaveProgress, done, static_cast<LPARAM>(total));
+      };
       try {
-        PendingFile settings(settingsFile_);
-        settings.Write(text);
-        settings.Commit();
-        std::ostringstream log;
-        BuildScreensaver(options, log);
+        write(doc, control);
+      } catch (const SaveCancelled&) {
+        cancelled_ = true;
       } catch (const std::exception& failure) {
         error_ = failure.what();
       }
-      std::error_code ignored;
-      fs::remove(settingsFile_, ignored);
       PostMessageW(window, WmSaveFinished, 0, 0);
     });
   }
   ~SaveJob() {
+    cancel_ = true;
     if (thread_.joinable()) thread_.join();
   }
+  void Cancel() { cancel_ = true; }
   const std::string& Error() const { return error_; }
+  bool Cancelled() const { return cancelled_; }
   bool TryIt() const { return tryIt_; }
   const fs::path& Output() const { return output_; }
 
  private:
   bool tryIt_;
-  fs::path output_, settingsFile_;
+  fs::path output_;
+  std::atomic<bool> cancel_{false};
+  bool cancelled_ = false;
   std::string error_;
   std::thread thread_;
 };
@@ -332,19 +341,22 @@ void MakerWindow::CreateControls() {
   control(L"EDIT", L"", ES_AUTOHSCROLL, IdCaption);
   label(L"&Display time:");
   HWND wait = control(L"COMBOBOX", L"", dropList, IdWait);
-  for (int units = 0; units <= 99; ++units) AddComboItem(wait, std::to_wstring(units * 2) + L" seconds");
+  for (int units = 0; units <= MaxWait; ++units) {
+    AddComboItem(wait, units == 0 ? std::wstring(L"Until the show ends")
+                                  : std::to_wstring(SecondsFromWait(units)) + L" seconds");
+  }
   label(L"P&lacement:");
   HWND placement = control(L"COMBOBOX", L"", dropList, IdPlacement);
   for (const wchar_t* text : kPlacements) AddComboItem(placement, text);
   label(L"&Effect:");
   HWND effect = control(L"COMBOBOX", L"", dropList, IdEffect);
   AddComboItem(effect, L"Random");
-  for (int n = 1; n <= kFxLastEffect; ++n) {
+  for (int n = 1; n <= LastEffect; ++n) {
     AddComboItem(effect, std::to_wstring(n) + L" \u2014 " + Utf8ToWide(FxEffectName(n)));
   }
-  label(L"&Box width:");
-  HWND box = control(L"COMBOBOX", L"", dropList, IdBoxWidth);
-  for (int width = kFxMinBoxWidth; width <= 32; ++width) AddComboItem(box, std::to_wstring(width));
+  // The engine plays an effect with the box width its placement gives; no setting chooses it.
+  label(L"Box width:");
+  panel_.push_back(CreateChild(w, L"STATIC", L"", SS_LEFT, 0, 0, 10, 10, IdBoxWidth, font_));
   preview_ = std::make_unique<EffectPreview>(w, 0, 0, IdPreview);
   panel_.push_back(preview_->Handle());
   control(L"BUTTON", L"&Play", BS_PUSHBUTTON, IdPlay);
@@ -408,7 +420,7 @@ void MakerWindow::Layout() {
   field(true);   // display time
   field(true);   // placement
   field(true);   // effect
-  field(true);   // box width
+  field(false);  // box width
   MoveWindow(next(), x, y, EffectPreview::Width + 2, EffectPreview::Height + 2, TRUE);
   y += EffectPreview::Height + 2 + Gap;
   MoveWindow(next(), x, y, 80, Row, TRUE);  // Play
@@ -427,48 +439,59 @@ void MakerWindow::AddInputs(const std::vector<std::wstring>& inputs) {
   if (inputs.empty()) return;
   std::vector<std::string> utf8;
   for (const std::wstring& input : inputs) utf8.push_back(WideToUtf8(input));
-  std::vector<fs::path> paths;
-  for (const InputPicture& picture : CollectInputs(utf8, SortOrder::None)) paths.push_back(picture.path);
-  const size_t first = story_.Append(paths);
+  selection_ = InsertPictures(doc_, doc_.pictures.size(), utf8);
   if (name_.empty() && inputs.size() == 1) {
     name_ = PathFromUtf8(utf8.front()).stem().wstring();
     UpdateTitle();
   }
-  for (size_t i = first; i < story_.Size(); ++i) {
-    const StoryPicture& p = story_.Pictures()[i];
-    thumbnails_[p.id] = Thumbnail{};
-    workers_->Request(p.id, p.path);
-  }
+  RequestThumbnails();
   FillList();
+  ShowSelection();
   UpdateStatus();
+}
+
+namespace {
+// Where a picture's bytes are: the same key, the same picture.
+std::string PictureKey(const ShowPicture& picture) {
+  return PathToUtf8(picture.source.file) + "#" + std::to_string(picture.source.offset);
+}
+}  // namespace
+
+MakerWindow::Thumbnail& MakerWindow::ThumbnailOf(const ShowPicture& picture) {
+  return thumbnails_[PictureKey(picture)];
+}
+
+void MakerWindow::RequestThumbnails() {
+  for (const ShowPicture& picture : doc_.pictures) {
+    const std::string key = PictureKey(picture);
+    if (thumbnails_.count(key)) continue;
+    thumbnails_[key] = Thumbnail{};
+    workers_->Request(key, picture);
+  }
 }
 
 void MakerWindow::FillList() {
   filling_ = true;
   SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-  SendMessageW(list_, LVM_SETITEMCOUNT, story_.Size(), 0);
-  int focused = -1;
-  for (size_t i = 0; i < story_.Size(); ++i) {
-    const StoryPicture& p = story_.Pictures()[i];
-    std::wstring name = p.path.filename().wstring();
+  SendMessageW(list_, LVM_SETITEMCOUNT, doc_.pictures.size(), 0);
+  for (size_t i = 0; i < doc_.pictures.size(); ++i) {
+    const ShowPicture& p = doc_.pictures[i];
+    std::wstring name = Utf8ToWide(p.name);
     LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = static_cast<int>(i);
     item.pszText = name.data();
-    item.iImage = thumbnails_[p.id].image;
-    item.lParam = static_cast<LPARAM>(p.id);
-    item.stateMask = LVIS_SELECTED;
-    item.state = p.selected ? LVIS_SELECTED : 0;
+    item.iImage = ThumbnailOf(p).image;
     SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    if (p.selected && focused < 0) focused = static_cast<int>(i);
   }
-  if (focused >= 0) {
+  for (size_t i : selection_) {
     LVITEMW state{};
-    state.stateMask = state.state = LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list_, LVM_ENSUREVISIBLE, focused, FALSE);
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | (i == selection_.front() ? LVIS_FOCUSED : 0);
+    SendMessageW(list_, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
   }
+  if (!selection_.empty()) SendMessageW(list_, LVM_ENSUREVISIBLE, selection_.front(), FALSE);
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
   filling_ = false;
@@ -476,8 +499,8 @@ void MakerWindow::FillList() {
 
 void MakerWindow::OnThumbnail(LPARAM lParam) {
   std::unique_ptr<ThumbnailResult> result = ThumbnailWorkers::TakeResult(lParam);
-  auto found = thumbnails_.find(result->id);
-  if (found == thumbnails_.end()) return;  // removed meanwhile
+  auto found = thumbnails_.find(result->key);
+  if (found == thumbnails_.end()) return;  // another show was opened meanwhile
   Thumbnail& thumb = found->second;
   if (result->error.empty()) {
     HBITMAP bitmap = DibOf(result->picture);
@@ -488,92 +511,123 @@ void MakerWindow::OnThumbnail(LPARAM lParam) {
     thumb.image = 1;
     thumb.error = result->error;
   }
-  const size_t index = story_.IndexOf(result->id);
-  if (index < story_.Size()) {
+  for (size_t i = 0; i < doc_.pictures.size(); ++i) {
+    ShowPicture& p = doc_.pictures[i];
+    if (PictureKey(p) != result->key) continue;
+    // The save leaves out a picture with a problem.
+    if (!thumb.error.empty()) p.problem = thumb.error;
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
-    item.iItem = static_cast<int>(index);
+    item.iItem = static_cast<int>(i);
     item.iImage = thumb.image;
     SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    if (story_.Pictures()[index].selected || !thumb.error.empty()) UpdateStatus();
   }
+  if (!thumb.error.empty() || !selection_.empty()) UpdateStatus();
 }
 
 void MakerWindow::ReadSelection() {
-  for (size_t i = 0; i < story_.Size(); ++i) {
-    story_.Pictures()[i].selected =
-        SendMessageW(list_, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED;
+  selection_.clear();
+  for (int i = -1; (i = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
+    selection_.push_back(static_cast<size_t>(i));
   }
 }
 
 // The panel shows the first selected picture's settings; a change applies to every selected one.
 void MakerWindow::ShowSelection() {
-  const StoryPicture* first = nullptr;
-  for (const StoryPicture& p : story_.Pictures()) {
-    if (p.selected) {
-      first = &p;
-      break;
-    }
-  }
+  const bool any = !selection_.empty();
+  const ShowPicture shown = any ? doc_.pictures[selection_.front()] : ShowPicture{};
   filling_ = true;
-  const StoryPicture shown = first ? *first : StoryPicture{};
   SetDlgItemTextW(Handle(), IdCaption, Utf8ToWide(shown.caption).c_str());
   SetComboIndex(GetDlgItem(Handle(), IdWait), shown.wait);
   SetComboIndex(GetDlgItem(Handle(), IdPlacement), static_cast<int>(shown.placement));
-  SetComboIndex(GetDlgItem(Handle(), IdEffect), shown.effect == RandomEffect ? 0 : shown.effect);
-  SetComboIndex(GetDlgItem(Handle(), IdBoxWidth), shown.boxWidth - kFxMinBoxWidth);
-  for (int id : {IdCaption, IdWait, IdPlacement, IdEffect, IdBoxWidth, IdPlay}) {
-    EnableWindow(GetDlgItem(Handle(), id), first != nullptr);
+  SetComboIndex(GetDlgItem(Handle(), IdEffect), shown.effect);
+  SetDlgItemTextW(Handle(), IdBoxWidth,
+                  (std::to_wstring(BoxWidthOf(shown.placement)) + L" (follows the placement)").c_str());
+  for (int id : {IdCaption, IdWait, IdPlacement, IdEffect, IdPlay}) {
+    EnableWindow(GetDlgItem(Handle(), id), any);
+  }
+  filling_ = false;
+}
+
+void MakerWindow::ShowShowSettings() {
+  filling_ = true;
+  const ShowSettings& show = doc_.show;
+  SetDlgItemTextW(Handle(), IdTopCaption, Utf8ToWide(show.caption).c_str());
+  SetDlgItemTextW(Handle(), IdSetupTitle, Utf8ToWide(show.setupTitle).c_str());
+  SetDlgItemTextW(Handle(), IdBackground, (Utf8ToWide(show.background) + L"\u2026").c_str());
+  SetDlgItemTextW(Handle(), IdMusic,
+                  show.music.Empty() ? L"None\u2026" : (show.music.file.filename().wstring() + L"\u2026").c_str());
+  SetDlgItemTextW(Handle(), IdLogo, show.setupLogo.Empty()
+                                        ? L"From the first picture\u2026"
+                                        : (show.setupLogo.file.filename().wstring() + L"\u2026").c_str());
+  HWND shrink = GetDlgItem(Handle(), IdShrink);
+  SetComboIndex(shrink, -1);
+  for (size_t i = 0; i < std::size(kShrinks); ++i) {
+    if (kShrinks[i].width == show.fitWidth && kShrinks[i].height == show.fitHeight) {
+      SetComboIndex(shrink, static_cast<int>(i));
+    }
+  }
+  HWND codePage = GetDlgItem(Handle(), IdCodePage);
+  SetComboIndex(codePage, -1);
+  for (size_t i = 0; i < std::size(kCodePages); ++i) {
+    if (kCodePages[i].codePage == show.codePage) SetComboIndex(codePage, static_cast<int>(i));
   }
   filling_ = false;
 }
 
 void MakerWindow::ApplyToSelected(int control) {
   const HWND h = GetDlgItem(Handle(), control);
-  for (StoryPicture& p : story_.Pictures()) {
-    if (!p.selected) continue;
+  const int index = ComboIndex(h);
+  const std::string caption = WideToUtf8(WindowText(h));
+  ChangePictures(doc_, selection_, [&](ShowPicture& p) {
     switch (control) {
-      case IdCaption: p.caption = WideToUtf8(WindowText(h)); break;
-      case IdWait: p.wait = ComboIndex(h); break;
-      case IdPlacement: p.placement = static_cast<Placement>(ComboIndex(h)); break;
-      case IdEffect: p.effect = ComboIndex(h) == 0 ? RandomEffect : ComboIndex(h); break;
-      case IdBoxWidth: p.boxWidth = ComboIndex(h) + kFxMinBoxWidth; break;
+      case IdCaption: p.caption = caption; break;
+      case IdWait: p.wait = index; break;
+      case IdPlacement: p.placement = static_cast<Placement>(index); break;
+      case IdEffect: p.effect = index; break;
     }
-  }
-  if (control == IdEffect || control == IdBoxWidth) PlayPreview();
+  });
+  if (control == IdCaption) CheckCaption();
+  if (control == IdPlacement) ShowSelection();
+  if (control == IdEffect) PlayPreview();
+}
+
+// A caption character the show's code page cannot hold is named in the status bar as it is typed.
+void MakerWindow::CheckCaption() {
+  std::wstring marks;
+  auto check = [&](const std::string& text, const std::wstring& where) {
+    for (const UnwritableCharacter& c : UnwritableCharacters(text, doc_.show.codePage)) {
+      marks += L"\u26A0 " + where + L": \u201C" + Utf8ToWide(c.text) + L"\u201D cannot be written in code page " +
+               std::to_wstring(doc_.show.codePage) + L"  ";
+      break;
+    }
+  };
+  check(doc_.show.caption, L"the top caption");
+  for (size_t i : selection_) check(doc_.pictures[i].caption, L"the caption");
+  if (marks.empty()) UpdateStatus(); else SetWindowTextW(status_, marks.c_str());
 }
 
 void MakerWindow::PlayPreview() {
-  size_t index = story_.Size();
-  for (size_t i = 0; i < story_.Size(); ++i) {
-    if (story_.Pictures()[i].selected) {
-      index = i;
-      break;
-    }
-  }
-  if (index == story_.Size()) return;
-  const StoryPicture& p = story_.Pictures()[index];
-  // From the picture before (the last one for the first: the show cycles).
-  const StoryPicture& before = story_.Pictures()[index == 0 ? story_.Size() - 1 : index - 1];
-  const int effect = p.effect == RandomEffect ? 1 + static_cast<int>(FxRandom(kFxLastEffect)) : p.effect;
-  preview_->Play(thumbnails_[before.id].picture, thumbnails_[p.id].picture, effect, p.boxWidth);
+  if (selection_.empty()) return;
+  const size_t index = selection_.front();
+  const ShowPicture& p = doc_.pictures[index];
+  // From the picture before (for the first, the last one: the show cycles).
+  const ShowPicture& before = doc_.pictures[index == 0 ? doc_.pictures.size() - 1 : index - 1];
+  const int effect = p.effect == RandomEffect ? 1 + static_cast<int>(FxRandom(LastEffect)) : p.effect;
+  preview_->Play(ThumbnailOf(before).picture, ThumbnailOf(p).picture, effect, BoxWidthOf(p.placement));
 }
 
 void MakerWindow::UpdateStatus() {
-  size_t selected = 0, bad = 0;
-  const StoryPicture* one = nullptr;
-  for (const StoryPicture& p : story_.Pictures()) {
-    if (p.selected) ++selected, one = &p;
-    if (!thumbnails_[p.id].error.empty()) ++bad;
-  }
-  std::wstring text = std::to_wstring(story_.Size()) + L" pictures";
+  size_t bad = 0;
+  for (const ShowPicture& p : doc_.pictures) bad += !p.problem.empty();
+  std::wstring text = std::to_wstring(doc_.pictures.size()) + L" pictures";
   if (bad) text += L", " + std::to_wstring(bad) + L" cannot be read";
-  if (selected == 1) {
-    const std::string& error = thumbnails_[one->id].error;
-    text += L"  |  " + one->path.wstring();
-    if (!error.empty()) text += L": " + Utf8ToWide(error);
-  } else if (selected > 1) {
-    text += L"  |  " + std::to_wstring(selected) + L" selected";
+  if (selection_.size() == 1) {
+    const ShowPicture& one = doc_.pictures[selection_.front()];
+    text += L"  |  " + one.source.file.wstring();
+    if (!one.problem.empty()) text += L": " + Utf8ToWide(one.problem);
+  } else if (selection_.size() > 1) {
+    text += L"  |  " + std::to_wstring(selection_.size()) + L" selected";
   }
   SetWindowTextW(status_, text.c_str());
 }
@@ -598,83 +652,152 @@ void MakerWindow::ChooseAndAddPictures(bool folder) {
 
 void MakerWindow::ChooseBackground() {
   static COLORREF custom[16] = {};
+  uint8_t rgb[3] = {};
+  ColorRgb(doc_.show.background, rgb);
   CHOOSECOLORW choose{};
   choose.lStructSize = sizeof choose;
   choose.hwndOwner = Handle();
-  choose.rgbResult = show_.background;
+  choose.rgbResult = RGB(rgb[0], rgb[1], rgb[2]);
   choose.lpCustColors = custom;
   choose.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&choose)) return;
-  show_.background = choose.rgbResult;
-  SetDlgItemTextW(Handle(), IdBackground, (Utf8ToWide(ColourValue(show_.background)) + L"\u2026").c_str());
+  doc_.show.background = ColorText(GetRValue(choose.rgbResult), GetGValue(choose.rgbResult),
+                                   GetBValue(choose.rgbResult));
+  ShowShowSettings();
 }
 
 // A file the show carries (its music, the Setup logo): chosen with the system's dialog, and
 // named on its button.
-void MakerWindow::ChooseShowFile(int button, const wchar_t* title, COMDLG_FILTERSPEC type,
-                                 fs::path& file) {
+void MakerWindow::ChooseShowFile(const wchar_t* title, COMDLG_FILTERSPEC type, FilePart& file) {
   std::vector<std::wstring> chosen = AskForFiles(Handle(), title, false, false, false,
                                                  {type, {L"All files", L"*.*"}},
                                                  LoadMakerSettings().pictureFolder);
   if (chosen.empty()) return;
-  file = fs::path(chosen.front());
-  SetDlgItemTextW(Handle(), button, (file.filename().wstring() + L"\u2026").c_str());
+  file = FilePart{fs::path(chosen.front())};
+  ShowShowSettings();
 }
 
-void MakerWindow::Save(bool setup, bool tryIt) {
+void MakerWindow::Open() {
+  MakerSettings remembered = LoadMakerSettings();
+  std::vector<std::wstring> chosen = AskForFiles(
+      Handle(), L"Open", false, false, false,
+      {{L"Screensavers and Setup files", L"*.scr;*.exe"}, {L"All files", L"*.*"}},
+      remembered.saveFolder);
+  if (chosen.empty()) return;
+  ShowDocument opened = OpenShow(fs::path(chosen.front()), static_cast<int>(GetACP()));
+  remembered.saveFolder = DirectoryOf(chosen.front());
+  SaveMakerSettings(remembered);
+  doc_ = std::move(opened);
+  selection_.clear();
+  name_ = fs::path(chosen.front()).stem().wstring();
+  UpdateTitle();
+  RequestThumbnails();
+  FillList();
+  ShowSelection();
+  ShowShowSettings();
+  UpdateStatus();
+  if (!doc_.openProblems.empty()) {
+    std::wstring text = L"This file opened as far as it can be read. Problems found:\n";
+    for (const std::string& problem : doc_.openProblems) text += L"\n\u2022 " + Utf8ToWide(problem);
+    MessageBoxW(Handle(), text.c_str(), kProgramName, MB_OK | MB_ICONWARNING);
+  }
+}
+
+void MakerWindow::Save(SaveKind kind) {
   if (save_) return;  // one save at a time
-  if (story_.Size() == 0) throw AppError("the show has no pictures yet");
-  if (setup) throw AppError("saving a Setup file is not available yet");
-  // Pictures that cannot be read are left out after one confirmation.
-  size_t bad = 0;
-  for (const StoryPicture& p : story_.Pictures()) bad += !thumbnails_[p.id].error.empty();
+  if (doc_.pictures.empty()) throw AppError("the show has no pictures yet");
+  const std::string overLimit = ShowLimitProblem(doc_);
+  if (!overLimit.empty()) throw AppError(overLimit);
   MakerSettings remembered = LoadMakerSettings();
   fs::path output;
-  if (tryIt) {
+  if (kind == SaveKind::TryIt) {
     wchar_t folder[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH, folder);
-    output = fs::path(folder) / (L"PicShow Maker try " + std::to_wstring(GetCurrentProcessId()) + L".scr");
+    output = fs::path(folder) / (L"PicShow Maker try " + std::to_wstring(GetTickCount64()) + L".scr");
   } else {
+    const bool setup = kind == SaveKind::Setup;
+    const std::wstring name = name_.empty() ? L"Untitled" : name_;
     std::vector<std::wstring> chosen = AskForFiles(
-        Handle(), L"Save screensaver", true, false, false, {{L"Screensaver", L"*.scr"}},
-        remembered.saveFolder, (name_.empty() ? L"Untitled" : name_) + L".scr");
+        Handle(), setup ? L"Save Setup file" : L"Save screensaver", true, false, false,
+        {setup ? COMDLG_FILTERSPEC{L"Setup file", L"*.exe"} : COMDLG_FILTERSPEC{L"Screensaver", L"*.scr"}},
+        remembered.saveFolder, name + (setup ? L" Setup.exe" : L".scr"));
     if (chosen.empty()) return;
     output = fs::path(chosen.front());
     remembered.saveFolder = DirectoryOf(chosen.front());
     SaveMakerSettings(remembered);
   }
-  if (bad) {
+  // Pictures that cannot be read are left out after one confirmation.
+  size_t bad = 0;
+  for (const ShowPicture& p : doc_.pictures) bad += !p.problem.empty();
+  if (bad == doc_.pictures.size()) throw AppError("none of the show's pictures can be read");
+  if (bad && kind != SaveKind::TryIt) {
     std::wstring question = std::to_wstring(bad) + (bad == 1 ? L" picture cannot" : L" pictures cannot") +
                             L" be read and will be left out. Save without them?";
-    if (MessageBoxW(Handle(), question.c_str(), app::Title().c_str(), MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+    if (MessageBoxW(Handle(), question.c_str(), kProgramName, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
   }
-  Storyboard readable;
-  for (const StoryPicture& p : story_.Pictures()) {
-    if (thumbnails_[p.id].error.empty()) readable.Pictures().push_back(p);
+  const fs::path engine = ProgramFolder() / "PicShow.scr";
+  SaveJob::Write write;
+  if (kind == SaveKind::Setup) {
+    write = [output, engine](const ShowDocument& doc, const SaveControl& control) {
+      SaveSetupFile(doc, output, engine, ProgramFolder() / "Setup.exe", control);
+    };
+  } else {
+    write = [output, engine](const ShowDocument& doc, const SaveControl& control) {
+      SaveScreensaver(doc, output, engine, control);
+    };
   }
-  if (readable.Size() == 0) throw AppError("none of the show's pictures can be read");
-  std::string text = ShowSettingsText(readable, show_);
-  fs::path settingsFile = output;
-  settingsFile += L".settings.tmp";
-  BuildOptions options = MakeBuildOptions(readable, show_, output, settingsFile);
-  options.engine = PathToUtf8(ProgramFolder() / "PicShow.scr");
-  if (!tryIt) {
+  if (kind == SaveKind::Screensaver) {
     name_ = output.stem().wstring();
     UpdateTitle();
   }
+  SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(doc_.pictures.size()));
+  SendMessageW(progress_, PBM_SETPOS, 0, 0);
   ShowWindow(progress_, SW_SHOW);
-  SendMessageW(progress_, PBM_SETMARQUEE, TRUE, 30);
+  ShowWindow(cancel_, SW_SHOW);
   SetWindowTextW(status_, (L"Saving " + output.wstring() + L"\u2026").c_str());
-  save_ = std::make_unique<SaveJob>(Handle(), std::move(options), std::move(text),
-                                    std::move(settingsFile), tryIt);
+  save_ = std::make_unique<SaveJob>(Handle(), doc_, output, kind == SaveKind::TryIt, std::move(write));
 }
 
-void MakerWindow::OnSaveFinished(LPARAM) {
+void MakerWindow::OnSaveProgress(WPARAM done, LPARAM total) {
+  SendMessageW(progress_, PBM_SETRANGE32, 0, total);
+  SendMessageW(progress_, PBM_SETPOS, done, 0);
+}
+
+void MakerWindow::OnSaveFinished() {
   std::unique_ptr<SaveJob> job = std::move(save_);
-  job.reset(job.release());  // joins the worker
-  SendMessageW(progress_, PBM_SETMARQUEE, FALSE, 0);
+  if (!job) return;
+  const std::string error = job->Error();
+  const bool tryIt = job->TryIt(), cancelled = job->Cancelled();
+  const fs::path output = job->Output();
+  job.reset();  // joins the worker
   ShowWindow(progress_, SW_HIDE);
+  ShowWindow(cancel_, SW_HIDE);
   UpdateStatus();
+  if (cancelled) SetWindowTextW(status_, L"The save was cancelled; nothing was written.");
+  if (!error.empty()) throw AppError(error);
+  if (tryIt && !cancelled) RunAndRemove(output);
+}
+
+// Runs a screensaver file full screen (/s) and deletes it once it has ended, from a thread of
+// its own, so the window carries on meanwhile.
+void MakerWindow::RunAndRemove(const fs::path& saver) {
+  std::wstring command = L"\"" + saver.wstring() + L"\" /s";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(saver.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::error_code ignored;
+    fs::remove(saver, ignored);
+    throw AppError("cannot start " + PathToUtf8(saver));
+  }
+  CloseHandle(process.hThread);
+  std::thread([process = process.hProcess, saver] {
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
+    std::error_code ignored;
+    fs::remove(saver, ignored);
+  }).detach();
 }
 
 void MakerWindow::MoveDrag(POINT screen, bool drop) {
@@ -682,9 +805,9 @@ void MakerWindow::MoveDrag(POINT screen, bool drop) {
   ScreenToClient(list_, &p);
   LVHITTESTINFO hit{};
   hit.pt = p;
-  int index = static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  const int index = static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
   LVINSERTMARK mark{sizeof mark, 0, -1, 0};
-  size_t before = story_.Size();
+  size_t before = doc_.pictures.size();
   if (index >= 0) {
     RECT r{};
     r.left = LVIR_BOUNDS;
@@ -694,14 +817,11 @@ void MakerWindow::MoveDrag(POINT screen, bool drop) {
     mark.dwFlags = after ? LVIM_AFTER : 0;
     before = static_cast<size_t>(index) + (after ? 1 : 0);
   }
+  if (drop) mark.iItem = -1;
   SendMessageW(list_, LVM_SETINSERTMARK, 0, reinterpret_cast<LPARAM>(&mark));
-  if (drop) {
-    LVINSERTMARK none{sizeof none, 0, -1, 0};
-    SendMessageW(list_, LVM_SETINSERTMARK, 0, reinterpret_cast<LPARAM>(&none));
-    if (index >= 0) {
-      story_.MoveSelectedTo(before);
-      FillList();
-    }
+  if (drop && index >= 0) {
+    selection_ = MovePictures(doc_, selection_, before);
+    FillList();
   }
 }
 
@@ -709,59 +829,61 @@ void MakerWindow::OnCommand(int id, int code, HWND) {
   switch (id) {
     case IdAddPictures: ChooseAndAddPictures(false); return;
     case IdAddFolder: ChooseAndAddPictures(true); return;
-    case IdSave: Save(false, false); return;
-    case IdSaveSetup: Save(true, false); return;
-    case IdTryIt: Save(false, true); return;
-    case IdOpen: throw AppError("opening a screensaver is not available yet");
+    case IdSave: Save(SaveKind::Screensaver); return;
+    case IdSaveSetup: Save(SaveKind::Setup); return;
+    case IdTryIt: Save(SaveKind::TryIt); return;
+    case IdOpen: Open(); return;
     case IdExit: Close(); return;
-    case IdDelete: {
-      for (const StoryPicture& p : story_.Pictures()) {
-        if (p.selected) thumbnails_.erase(p.id);
-      }
-      story_.RemoveSelected();
+    case IdCancel:
+      if (save_) save_->Cancel();
+      return;
+    case IdDelete:
+      RemovePictures(doc_, selection_);
+      selection_.clear();
       FillList();
       ShowSelection();
       UpdateStatus();
       return;
-    }
     case IdMoveUp:
     case IdMoveDown:
-      story_.MoveSelectedBy(id == IdMoveUp ? -1 : 1);
+      selection_ = NudgePictures(doc_, selection_, id == IdMoveUp ? -1 : 1);
       FillList();
       return;
     case IdSortName:
     case IdSortDate:
-      if (id == IdSortName) story_.SortByName(); else story_.SortByDate();
+      SortPictures(doc_, id == IdSortName ? SortOrder::Name : SortOrder::Date);
+      selection_.clear();
       FillList();
+      ShowSelection();
       return;
     case IdSelectAll:
-      for (StoryPicture& p : story_.Pictures()) p.selected = true;
+      selection_.clear();
+      for (size_t i = 0; i < doc_.pictures.size(); ++i) selection_.push_back(i);
       FillList();
       ShowSelection();
       UpdateStatus();
       return;
     case IdPlay: PlayPreview(); return;
     case IdBackground: ChooseBackground(); return;
-    case IdMusic:
-      ChooseShowFile(id, L"Music", {L"Music (WAV, MP3)", L"*.wav;*.mp3"}, show_.music);
-      return;
-    case IdLogo:
-      ChooseShowFile(id, L"Setup logo", {L"Pictures", L"*.jpg;*.jpeg;*.png;*.bmp"}, show_.setupLogo);
-      return;
+    case IdMusic: ChooseShowFile(L"Music", {L"Music (WAV, MP3)", L"*.wav;*.mp3"}, doc_.show.music); return;
+    case IdLogo: ChooseShowFile(L"Setup logo", {L"Bitmaps", L"*.bmp"}, doc_.show.setupLogo); return;
   }
   if (filling_) return;
+  const HWND control = GetDlgItem(Handle(), id);
   if (id == IdCaption && code == EN_CHANGE) ApplyToSelected(id);
-  if ((id == IdWait || id == IdPlacement || id == IdEffect || id == IdBoxWidth) && code == CBN_SELCHANGE) {
-    ApplyToSelected(id);
+  if ((id == IdWait || id == IdPlacement || id == IdEffect) && code == CBN_SELCHANGE) ApplyToSelected(id);
+  if (id == IdTopCaption && code == EN_CHANGE) {
+    doc_.show.caption = WideToUtf8(WindowText(control));
+    CheckCaption();
   }
-  if (id == IdTopCaption && code == EN_CHANGE) show_.topCaption = WideToUtf8(WindowText(GetDlgItem(Handle(), id)));
-  if (id == IdSetupTitle && code == EN_CHANGE) show_.setupTitle = WideToUtf8(WindowText(GetDlgItem(Handle(), id)));
+  if (id == IdSetupTitle && code == EN_CHANGE) doc_.show.setupTitle = WideToUtf8(WindowText(control));
   if (id == IdShrink && code == CBN_SELCHANGE) {
-    const Shrink& s = kShrinks[std::max(0, ComboIndex(GetDlgItem(Handle(), id)))];
-    show_.fitWidth = s.width, show_.fitHeight = s.height;
+    const Shrink& s = kShrinks[std::max(0, ComboIndex(control))];
+    doc_.show.fitWidth = s.width, doc_.show.fitHeight = s.height;
   }
   if (id == IdCodePage && code == CBN_SELCHANGE) {
-    show_.codePage = kCodePages[std::max(0, ComboIndex(GetDlgItem(Handle(), id)))].codePage;
+    doc_.show.codePage = kCodePages[std::max(0, ComboIndex(control))].codePage;
+    CheckCaption();
   }
 }
 
@@ -771,7 +893,7 @@ LRESULT MakerWindow::OnNotify(NMHDR* header) {
     case LVN_ITEMCHANGED: {
       auto* change = reinterpret_cast<NMLISTVIEW*>(header);
       if (!filling_ && (change->uChanged & LVIF_STATE) && !selectionPending_) {
-        // Many items change at once (a click, Select all): the panels follow once, afterwards.
+        // Many items change at once (a click, a rubber band): the panels follow once, afterwards.
         selectionPending_ = true;
         PostMessageW(Handle(), WmSelection, 0, 0);
       }
@@ -786,11 +908,10 @@ LRESULT MakerWindow::OnNotify(NMHDR* header) {
       return 0;
     case LVN_GETINFOTIPW: {
       auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
-      if (tip->iItem < 0 || static_cast<size_t>(tip->iItem) >= story_.Size()) return 0;
-      const StoryPicture& p = story_.Pictures()[tip->iItem];
-      std::wstring text = p.path.wstring();
-      const std::string& error = thumbnails_[p.id].error;
-      if (!error.empty()) text += L"\r\n" + Utf8ToWide(error);
+      if (tip->iItem < 0 || static_cast<size_t>(tip->iItem) >= doc_.pictures.size()) return 0;
+      const ShowPicture& p = doc_.pictures[tip->iItem];
+      std::wstring text = p.source.file.wstring();
+      if (!p.problem.empty()) text += L"\r\n" + Utf8ToWide(p.problem);
       lstrcpynW(tip->pszText, text.c_str(), tip->cchTextMax);
       return 0;
     }
@@ -821,7 +942,10 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       PlayPreview();
       return 0;
     case WmSaveFinished:
-      OnSaveFinished(lParam);
+      OnSaveFinished();
+      return 0;
+    case WmSaveProgress:
+      OnSaveProgress(wParam, lParam);
       return 0;
     case WM_MOUSEMOVE:
       if (dragging_) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <builder/ShowDocument.h>
+
 #include "maker/EffectPreview.h"
-#include "maker/ShowSettings.h"
-#include "maker/Storyboard.h"
 #include "maker/ThumbnailWorkers.h"
 #include "ui/WinGdi.h"
 #include "ui/Window.h"
@@ -35,11 +35,14 @@ class MakerWindow : public Window {
   void OnDestroy() override;
 
  private:
+  // A picture's thumbnail, by where its bytes are (PictureKey): the same picture twice in the
+  // show is made once.
   struct Thumbnail {
-    int image = 0;        // index in the image list
+    int image = 0;        // index in the image list (0: the placeholder, 1: the badge)
     Bitmap24 picture;     // for the effect preview
     std::string error;    // why it cannot be read; empty when it can
   };
+  enum class SaveKind { Screensaver, Setup, TryIt };
 
   void CreateMenus();
   void CreateControls();
@@ -47,12 +50,17 @@ class MakerWindow : public Window {
   void OnCommand(int id, int code, HWND control);
   LRESULT OnNotify(NMHDR* header);
   void OnThumbnail(LPARAM lParam);
-  void OnSaveFinished(LPARAM lParam);
+  void OnSaveFinished();
+  void OnSaveProgress(WPARAM done, LPARAM total);
 
   // The storyboard's list view shows the show's pictures in order, with their selection.
   void FillList();
+  void RequestThumbnails();
+  Thumbnail& ThumbnailOf(const ShowPicture& picture);
   void ReadSelection();
   void ShowSelection();
+  void ShowShowSettings();
+  void CheckCaption();
   void ApplyToSelected(int control);
   void UpdateStatus();
   void UpdateTitle();
@@ -60,14 +68,16 @@ class MakerWindow : public Window {
 
   void ChooseAndAddPictures(bool folder);
   void ChooseBackground();
-  void ChooseShowFile(int button, const wchar_t* title, COMDLG_FILTERSPEC type, fs::path& file);
-  void Save(bool setup, bool tryIt);
+  void ChooseShowFile(const wchar_t* title, COMDLG_FILTERSPEC type, FilePart& file);
+  void Save(SaveKind kind);
+  void Open();
   void MoveDrag(POINT screen, bool drop);
+  static void RunAndRemove(const fs::path& saver);
 
-  Storyboard story_;
-  ShowSettings show_;
+  ShowDocument doc_;
+  std::vector<size_t> selection_;  // indices of the selected pictures, ascending
   std::wstring name_;  // the show's name for the title; empty for a new one
-  std::map<uint64_t, Thumbnail> thumbnails_;
+  std::map<std::string, Thumbnail> thumbnails_;
   std::unique_ptr<ThumbnailWorkers> workers_;
   std::unique_ptr<EffectPreview> preview_;
   std::unique_ptr<SaveJob> save_;

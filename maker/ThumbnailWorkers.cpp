@@ -1,7 +1,5 @@
 #include "maker/ThumbnailWorkers.h"
 
-#include "maker/Thumbnail.h"
-
 ThumbnailWorkers::ThumbnailWorkers(HWND window, UINT message, int width, int height)
     : window_(window), message_(message), width_(width), height_(height) {
   unsigned count = std::thread::hardware_concurrency();
@@ -22,10 +20,10 @@ ThumbnailWorkers::~ThumbnailWorkers() {
   while (PeekMessageW(&msg, window_, message_, message_, PM_REMOVE)) TakeResult(msg.lParam);
 }
 
-void ThumbnailWorkers::Request(uint64_t id, const fs::path& path) {
+void ThumbnailWorkers::Request(const std::string& key, const ShowPicture& picture) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.emplace_back(id, path);
+    queue_.emplace_back(key, picture);
   }
   wake_.notify_one();
 }
@@ -36,7 +34,7 @@ std::unique_ptr<ThumbnailResult> ThumbnailWorkers::TakeResult(LPARAM lParam) {
 
 void ThumbnailWorkers::Work() {
   for (;;) {
-    std::pair<uint64_t, fs::path> job;
+    std::pair<std::string, ShowPicture> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
@@ -45,7 +43,7 @@ void ThumbnailWorkers::Work() {
       queue_.pop_front();
     }
     auto result = std::make_unique<ThumbnailResult>();
-    result->id = job.first;
+    result->key = std::move(job.first);
     try {
       result->picture = MakeThumbnail(job.second, width_, height_);
     } catch (const std::exception& failure) {

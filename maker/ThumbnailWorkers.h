@@ -5,10 +5,9 @@
 #include <windows.h>
 
 #include <base/Bitmap24.h>
-#include <builder/FileIo.h>
+#include <builder/ShowDocument.h>
 
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -17,7 +16,7 @@
 #include <vector>
 
 struct ThumbnailResult {
-  uint64_t id = 0;
+  std::string key;    // the picture's, as requested
   Bitmap24 picture;   // empty when the picture cannot be read
   std::string error;  // why, UTF-8
 };
@@ -31,7 +30,8 @@ class ThumbnailWorkers {
   ThumbnailWorkers(const ThumbnailWorkers&) = delete;
   ThumbnailWorkers& operator=(const ThumbnailWorkers&) = delete;
 
-  void Request(uint64_t id, const fs::path& path);
+  // Makes the thumbnail of `picture` (a copy is kept); the result carries `key`.
+  void Request(const std::string& key, const ShowPicture& picture);
   // The result a posted message carries; the caller owns it from here on.
   static std::unique_ptr<ThumbnailResult> TakeResult(LPARAM lParam);
 
@@ -43,7 +43,7 @@ class ThumbnailWorkers {
   int width_, height_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::pair<uint64_t, fs::path>> queue_;
+  std::deque<std::pair<std::string, ShowPicture>> queue_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

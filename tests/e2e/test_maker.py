@@ -1,0 +1,203 @@
+"""PicShow Maker under Wine, driven as a person drives it: a folder of photos named on the command
+line fills the storyboard with thumbnails; a caption and an effect are set with clicks and keys,
+the effect preview plays; Ctrl+S through the system's save dialog writes a screensaver whose
+package picpack reads back with those settings; a picture that cannot be read shows its badge and
+is left out of the save after one confirmation."""
+import os
+import shutil
+import subprocess
+import time
+
+from harness import (BUILD, DIST, SessionTestCase, Shot, close, flat_jpeg, photo_jpeg, save_shot,
+                     wait_until)
+
+PICPACK = os.path.join(BUILD, "native", "tools", "picpack", "picpack")
+SUFFIX = " \u2014 PicShow Maker"
+PLACEHOLDER = (0x60, 0x60, 0x60)  # the grey shown until a thumbnail is made
+BADGE = (0x70, 0x20, 0x20)        # the dark red around the warning sign
+THUMB_W, THUMB_H = 160, 120
+PREVIEW_W, PREVIEW_H = 240, 135
+PANEL_W = 300
+# Where the first thumbnail stands in the storyboard, from the list view's top-left corner.
+FIRST_THUMB = (10, 6)
+
+
+def inspect(path):
+    r = subprocess.run([PICPACK, "inspect", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                       text=True, timeout=60)
+    return r.returncode, r.stdout
+
+
+def settings_lines(report):
+    """The settings text's lines as inspect shows them ("  | KEY=value")."""
+    return [line.split("| ", 1)[1] for line in report.splitlines() if "| " in line]
+
+
+def section(lines, name):
+    start = lines.index(f"[{name}]") + 1
+    end = next((i for i in range(start, len(lines)) if lines[i].startswith("[")), len(lines))
+    return lines[start:end]
+
+
+class MakerTest(SessionTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.tools = cls.s.drive_c("maker")
+        os.makedirs(cls.tools)
+        for name in ("PicShowMaker.exe", "PicShow.scr"):
+            shutil.copy(os.path.join(DIST, name), cls.tools)
+        cls.out = cls.s.drive_c("out")
+        os.makedirs(cls.out)
+
+    def start_maker(self, *inputs):
+        proc = self.s.start_program(os.path.join(self.tools, "PicShowMaker.exe"), *inputs)
+        self.addCleanup(self.stop_maker, proc)
+        return proc
+
+    def stop_maker(self, proc):
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+    def type_file_name(self, dialog, path):
+        """Replaces the name the save dialog offers with the path, and accepts it."""
+        self.s.key(dialog, "Home", "shift+End")
+        self.s.xdotool("type", "--delay", "20", self.s.windows_path(path))
+        self.s.key(dialog, "Return")
+
+    def layout(self, wid):
+        """Screen positions of the storyboard's top-left corner and of the panel's left edge,
+        from the window's client area (the menu bar above it, the panel at its right)."""
+        x, y, w, h = self.s.window_geometry(wid)
+        # Once the menu bar is drawn (a freshly shown window is white for a moment).
+        shot = wait_until(lambda: (lambda g: g if g.px(x + 40, y + 5) != (255, 255, 255) else None)(
+            Shot.grab(self.s)), 10)
+        # The list view's white face starts below the menu bar: find its first white row.
+        top = next(yy for yy in range(y, y + 80) if shot.px(x + 40, yy) == (255, 255, 255))
+        return (x + 2, top), x + w - PANEL_W
+
+    def thumb_box(self, corner, index, per_row):
+        spacing_x, spacing_y = THUMB_W + 16, THUMB_H + 36
+        col, row = index % per_row, index // per_row
+        return (corner[0] + FIRST_THUMB[0] + col * spacing_x,
+                corner[1] + FIRST_THUMB[1] + row * spacing_y, THUMB_W, THUMB_H)
+
+    def wait_thumbnails(self, corner, count, per_row=3, timeout=30):
+        """Waits until none of the first `count` thumbnails is the grey placeholder."""
+        def ready():
+            shot = Shot.grab(self.s)
+            for i in range(count):
+                x, y, w, h = self.thumb_box(corner, i, per_row)
+                if close(shot.mean(x + 20, y + 20, w - 40, h - 40), PLACEHOLDER, tol=6):
+                    return None
+            return shot
+        return wait_until(ready, timeout, interval=0.3)
+
+    def test_a_folder_becomes_a_storyboard_and_a_screensaver_with_the_settings_made(self):
+        folder = self.s.drive_c("photos", "Holiday")
+        os.makedirs(folder)
+        # Natural order: "IMG 2" before "IMG 10".
+        photo_jpeg(folder, "IMG 10.jpg", 1600, 1200, seed=3)
+        photo_jpeg(folder, "IMG 2.jpg", 1200, 1600, seed=2)
+        flat_jpeg(folder, "IMG 1.jpg", (0, 160, 0), 800, 600)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Holiday" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "the window is titled after the folder")
+        corner, panel = self.layout(wid)
+        shot = self.wait_thumbnails(corner, 3)
+        self.assertIsNotNone(shot, "every thumbnail replaces its placeholder")
+        save_shot(self.s, shot, "maker-storyboard.png")
+        # The first thumbnail is the green picture, in natural order before "IMG 2" and "IMG 10".
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.assertTrue(close(shot.px(x + w // 2, y + h // 2), (0, 160, 0), tol=40),
+                        shot.px(x + w // 2, y + h // 2))
+        # "IMG 2" stands upright: a portrait thumbnail has black bars left and right.
+        x, y, w, h = self.thumb_box(corner, 1, 3)
+        self.assertTrue(close(shot.px(x + 3, y + h // 2), (0, 0, 0), tol=8))
+        self.assertFalse(close(shot.mean(x + w // 2 - 10, y + 20, 20, h - 40), (0, 0, 0), tol=20))
+
+        # Select the second picture, then Tab to its caption and on to its effect.
+        self.s.click(x + w // 2, y + h // 2)
+        time.sleep(0.5)
+        self.s.key(wid, "Tab")
+        self.s.xdotool("type", "--delay", "30", "Beach day")
+        self.s.key(wid, "Tab", "Tab", "Tab")  # display time, placement, effect
+        # The preview sits under the picture panel's five rows.
+        px, py = panel + 8 + 1, corner[1] + 6 + 20 + 5 * 28 - 2
+        before = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+        self.s.key(wid, "5")  # "5 — Horizontal Wipe In"
+        time.sleep(0.45)
+        mid = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+        save_shot(self.s, Shot.grab(self.s), "maker-preview-mid.png")
+        time.sleep(1.6)
+        end = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+        save_shot(self.s, Shot.grab(self.s), "maker-preview-end.png")
+        self.assertNotEqual(mid.data, end.data, "the preview is mid-transition 0.45 s in")
+        self.assertNotEqual(mid.data, before.data)
+        # Horizontal wipe in: the new picture comes from the left and right edges towards the
+        # middle, so midway the edges show it and the middle does not yet.
+        self.assertEqual(mid.px(5, PREVIEW_H // 2), end.px(5, PREVIEW_H // 2))
+        self.assertNotEqual(mid.mean(PREVIEW_W // 2 - 5, 20, 10, PREVIEW_H - 40),
+                            end.mean(PREVIEW_W // 2 - 5, 20, 10, PREVIEW_H - 40))
+
+        # Ctrl+S: the system's save dialog, titled "Save screensaver".
+        target = os.path.join(self.out, "Seaside.scr")
+        self.s.key(wid, "ctrl+s")
+        dialog = self.s.wait_window("Save screensaver", 20)
+        self.assertIsNotNone(dialog, "Ctrl+S opens the save dialog")
+        self.type_file_name(dialog, target)
+        self.assertTrue(wait_until(lambda: os.path.isfile(target), 60), os.listdir(self.out))
+        self.assertIsNotNone(self.s.wait_window("Seaside" + SUFFIX, 20),
+                             "the window is titled after the saved show")
+        self.assertEqual([n for n in os.listdir(self.out) if n != "Seaside.scr"], [],
+                         "no temporary file is left beside the screensaver")
+        code, report = inspect(target)
+        self.assertEqual(code, 0, report)
+        lines = settings_lines(report)
+        first, second, third = (section(lines, f"Image{n}") for n in range(3))
+        self.assertIn("NAME=IMG 1", first)
+        self.assertIn("NAME=IMG 2", second)
+        self.assertIn("NAME=IMG 10", third)
+        self.assertIn("LOCAL=1", second)
+        self.assertIn("CAPTION=Beach day", second)
+        self.assertIn("TRANSITION=05", second)
+        self.assertIn("LOCAL=0", first)
+        self.assertIn("TRANSITION=00", first)
+
+    def test_a_picture_that_cannot_be_read_has_a_badge_and_is_left_out_after_asking(self):
+        folder = self.s.drive_c("photos", "Mixed")
+        os.makedirs(folder)
+        flat_jpeg(folder, "a.jpg", (0, 0, 200), 640, 480)
+        with open(os.path.join(folder, "b.jpg"), "wb") as f:
+            f.write(b"\xff\xd8\xff\xe0 this is not a picture")
+        flat_jpeg(folder, "c.jpg", (200, 200, 0), 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Mixed" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        corner, _ = self.layout(wid)
+        shot = self.wait_thumbnails(corner, 3)
+        self.assertIsNotNone(shot)
+        save_shot(self.s, shot, "maker-badge.png")
+        x, y, w, h = self.thumb_box(corner, 1, 3)
+        self.assertTrue(close(shot.px(x + 6, y + 6), BADGE, tol=10), shot.px(x + 6, y + 6))
+        # The warning sign's yellow stands in the middle of the badge.
+        self.assertTrue(close(shot.px(x + w // 2 - 15, y + 85), (0xFF, 0xD0, 0x00), tol=20))
+
+        target = os.path.join(self.out, "Mixed.scr")
+        self.s.key(wid, "ctrl+s")
+        dialog = self.s.wait_window("Save screensaver", 20)
+        self.assertIsNotNone(dialog)
+        self.type_file_name(dialog, target)
+        # One confirmation names the picture left out; nothing is written before it.
+        box = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(box, "the Maker asks before leaving a picture out")
+        self.assertFalse(os.path.exists(target))
+        self.s.key(box, "Return")
+        self.assertTrue(wait_until(lambda: os.path.isfile(target), 60))
+        code, report = inspect(target)
+        self.assertEqual(code, 0, report)
+        lines = settings_lines(report)
+        self.assertIn("COUNT=1", section(lines, "HEADER"))
+        self.assertIn("NAME=a", section(lines, "Image0"))
+        self.assertIn("NAME=c", section(lines, "Image1"))
