@@ -183,6 +183,7 @@ class SaveJob {
   SaveJob(HWND window, ShowDocument doc, fs::path output, bool tryIt, Write write)
       : tryIt_(tryIt), output_(std::move(output)) {
     thread_ = std::thread([this, window, doc = std::move(doc), write = std::move(write)] {
+      SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
       SaveControl control;
       control.cancel = &cancel_;
       control.progress = [window](size_t done, size_t total) {
@@ -312,7 +313,7 @@ void MakerWindow::CreateControls() {
                                                    ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&classes);
   const HWND w = Handle();
-  list_ = CreateChild(w, WC_LISTVIEWW, L"", WS_TABSTOP | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE,
+  list_ = CreateChild(w, WC_LISTVIEWW, L"", WS_TABSTOP | WS_CLIPSIBLINGS | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE,
                       0, 0, 100, 100, IdList, font_, WS_EX_CLIENTEDGE);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER,
                LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
@@ -752,8 +753,10 @@ void MakerWindow::Save(SaveKind kind) {
   }
   SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(doc_.pictures.size()));
   SendMessageW(progress_, PBM_SETPOS, 0, 0);
-  ShowWindow(progress_, SW_SHOW);
-  ShowWindow(cancel_, SW_SHOW);
+  // Over the storyboard's bottom edge, above it in the order of the siblings.
+  for (HWND control : {progress_, cancel_}) {
+    SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  }
   SetWindowTextW(status_, (L"Saving " + output.wstring() + L"\u2026").c_str());
   save_ = std::make_unique<SaveJob>(Handle(), doc_, output, kind == SaveKind::TryIt, std::move(write));
 }
@@ -835,6 +838,7 @@ void MakerWindow::OnCommand(int id, int code, HWND) {
     case IdOpen: Open(); return;
     case IdExit: Close(); return;
     case IdCancel:
+    case IDCANCEL:  // Esc
       if (save_) save_->Cancel();
       return;
     case IdDelete:

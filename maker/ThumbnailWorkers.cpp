@@ -33,6 +33,8 @@ std::unique_ptr<ThumbnailResult> ThumbnailWorkers::TakeResult(LPARAM lParam) {
 }
 
 void ThumbnailWorkers::Work() {
+  // Below the window's thread, so that the window answers at once while thumbnails are made.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   for (;;) {
     std::pair<std::string, ShowPicture> job;
     {

@@ -2,16 +2,17 @@
 line fills the storyboard with thumbnails; a caption and an effect are set with clicks and keys,
 the effect preview plays; Ctrl+S through the system's save dialog writes a screensaver whose
 package picpack reads back with those settings; a picture that cannot be read shows its badge and
-is left out of the save after one confirmation."""
+is left out of the save after one confirmation; a screensaver opens again (Ctrl+O) with its
+pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
+nothing."""
 import os
 import shutil
 import subprocess
 import time
 
-from harness import (BUILD, DIST, SessionTestCase, Shot, close, flat_jpeg, photo_jpeg, save_shot,
-                     wait_until)
+from harness import (DIST, PICPACK, SessionTestCase, Shot, close, flat_jpeg, make_saver,
+                     photo_jpeg, save_shot, wait_until)
 
-PICPACK = os.path.join(BUILD, "native", "tools", "picpack", "picpack")
 SUFFIX = " \u2014 PicShow Maker"
 PLACEHOLDER = (0x60, 0x60, 0x60)  # the grey shown until a thumbnail is made
 BADGE = (0x70, 0x20, 0x20)        # the dark red around the warning sign
@@ -19,7 +20,8 @@ THUMB_W, THUMB_H = 160, 120
 PREVIEW_W, PREVIEW_H = 240, 135
 PANEL_W = 300
 # Where the first thumbnail stands in the storyboard, from the list view's top-left corner.
-FIRST_THUMB = (10, 6)
+FIRST_THUMB = (9, 5)
+EDGE = (174, 174, 174)  # the storyboard's sunken edge
 
 
 def inspect(path):
@@ -45,7 +47,7 @@ class MakerTest(SessionTestCase):
         super().setUpClass()
         cls.tools = cls.s.drive_c("maker")
         os.makedirs(cls.tools)
-        for name in ("PicShowMaker.exe", "PicShow.scr"):
+        for name in ("PicShowMaker.exe", "PicShow.scr", "Setup.exe"):
             shutil.copy(os.path.join(DIST, name), cls.tools)
         cls.out = cls.s.drive_c("out")
         os.makedirs(cls.out)
@@ -67,15 +69,17 @@ class MakerTest(SessionTestCase):
         self.s.key(dialog, "Return")
 
     def layout(self, wid):
-        """Screen positions of the storyboard's top-left corner and of the panel's left edge,
-        from the window's client area (the menu bar above it, the panel at its right)."""
+        """Screen positions of the client area's top (under the menu bar), of the storyboard's
+        inside top-left corner and of the panel's left edge (the panel stands at the right)."""
         x, y, w, h = self.s.window_geometry(wid)
-        # Once the menu bar is drawn (a freshly shown window is white for a moment).
-        shot = wait_until(lambda: (lambda g: g if g.px(x + 40, y + 5) != (255, 255, 255) else None)(
-            Shot.grab(self.s)), 10)
-        # The list view's white face starts below the menu bar: find its first white row.
-        top = next(yy for yy in range(y, y + 80) if shot.px(x + 40, yy) == (255, 255, 255))
-        return (x + 2, top), x + w - PANEL_W
+
+        def client_top():
+            # The storyboard's sunken edge is the first grey row under the (white) menu bar.
+            shot = Shot.grab(self.s, x + 100, y, 1, 80)
+            return next((y + yy for yy in range(80) if close(shot.px(0, yy), EDGE, tol=12)), None)
+        top = wait_until(client_top, 10)
+        self.assertIsNotNone(top, "the window is drawn")
+        return top, (x + 1, top + 1), x + w - PANEL_W
 
     def thumb_box(self, corner, index, per_row):
         spacing_x, spacing_y = THUMB_W + 16, THUMB_H + 36
@@ -104,7 +108,7 @@ class MakerTest(SessionTestCase):
         self.start_maker(self.s.windows_path(folder))
         wid = self.s.wait_window("Holiday" + SUFFIX, 30)
         self.assertIsNotNone(wid, "the window is titled after the folder")
-        corner, panel = self.layout(wid)
+        top, corner, panel = self.layout(wid)
         shot = self.wait_thumbnails(corner, 3)
         self.assertIsNotNone(shot, "every thumbnail replaces its placeholder")
         save_shot(self.s, shot, "maker-storyboard.png")
@@ -123,8 +127,8 @@ class MakerTest(SessionTestCase):
         self.s.key(wid, "Tab")
         self.s.xdotool("type", "--delay", "30", "Beach day")
         self.s.key(wid, "Tab", "Tab", "Tab")  # display time, placement, effect
-        # The preview sits under the picture panel's five rows.
-        px, py = panel + 8 + 1, corner[1] + 6 + 20 + 5 * 28 - 2
+        # The preview sits under the picture panel's heading and five rows, inside its border.
+        px, py = panel + 8 + 1, top + 6 + 20 + 5 * 28 + 1
         before = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
         self.s.key(wid, "5")  # "5 — Horizontal Wipe In"
         time.sleep(0.45)
@@ -175,7 +179,7 @@ class MakerTest(SessionTestCase):
         self.start_maker(self.s.windows_path(folder))
         wid = self.s.wait_window("Mixed" + SUFFIX, 30)
         self.assertIsNotNone(wid)
-        corner, _ = self.layout(wid)
+        _, corner, _ = self.layout(wid)
         shot = self.wait_thumbnails(corner, 3)
         self.assertIsNotNone(shot)
         save_shot(self.s, shot, "maker-badge.png")
@@ -201,3 +205,71 @@ class MakerTest(SessionTestCase):
         self.assertIn("COUNT=1", section(lines, "HEADER"))
         self.assertIn("NAME=a", section(lines, "Image0"))
         self.assertIn("NAME=c", section(lines, "Image1"))
+
+    def test_a_screensaver_opens_again_and_becomes_a_setup_file(self):
+        folder = self.s.drive_c("photos", "Club")
+        os.makedirs(folder)
+        pictures = [flat_jpeg(folder, f"{n}.jpg", colour, 640, 480)
+                    for n, colour in (("x", (200, 0, 0)), ("y", (0, 0, 200)))]
+        saver = make_saver(self.s.drive_c("made", "Club night.scr"), pictures,
+                           "--local-caption", "Night {name}", "--transition", "7")
+        self.start_maker()
+        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "a new show is untitled")
+        self.s.key(wid, "ctrl+o")
+        dialog = self.s.wait_window("Open", 20)
+        self.assertIsNotNone(dialog, "Ctrl+O opens the system's open dialog")
+        self.type_file_name(dialog, saver)
+        wid = self.s.wait_window("Club night" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
+        _, corner, _ = self.layout(wid)
+        shot = self.wait_thumbnails(corner, 2)
+        self.assertIsNotNone(shot, "the opened pictures get their thumbnails")
+        save_shot(self.s, shot, "maker-reopened.png")
+        for index, colour in enumerate(((200, 0, 0), (0, 0, 200))):
+            x, y, w, h = self.thumb_box(corner, index, 3)
+            self.assertTrue(close(shot.px(x + w // 2, y + h // 2), colour, tol=40))
+
+        target = os.path.join(self.out, "Club Setup.exe")
+        self.s.key(wid, "ctrl+shift+s")
+        dialog = self.s.wait_window("Save Setup file", 20)
+        self.assertIsNotNone(dialog, "Ctrl+Shift+S opens the save dialog for a Setup file")
+        self.type_file_name(dialog, target)
+        self.assertTrue(wait_until(lambda: os.path.isfile(target), 60), os.listdir(self.out))
+        code, report = inspect(target)
+        self.assertEqual(code, 0, report)
+        lines = settings_lines(report)
+        # The captions and effects of the opened screensaver come through to the Setup file's.
+        self.assertIn("CAPTION=Night x", section(lines, "Image0"))
+        self.assertIn("CAPTION=Night y", section(lines, "Image1"))
+        self.assertIn("TRANSITION=07", section(lines, "Image1"))
+
+    def test_a_cancelled_save_writes_no_file(self):
+        folder = self.s.drive_c("photos", "Large")
+        os.makedirs(folder)
+        first = photo_jpeg(folder, "p00.jpg", 4000, 3000, seed=5)
+        for n in range(1, 40):
+            shutil.copy(first, os.path.join(folder, f"p{n:02d}.jpg"))
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Large" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        x, y, w, h = self.s.window_geometry(wid)
+        target = os.path.join(self.out, "Large.scr")
+        self.s.key(wid, "ctrl+s")
+        dialog = self.s.wait_window("Save screensaver", 20)
+        self.assertIsNotNone(dialog)
+        self.type_file_name(dialog, target)
+        def saving():
+            return [n for n in os.listdir(self.out) if n.startswith("Large")]
+        self.assertTrue(wait_until(saving, 20), "the save has started")
+        time.sleep(1.0)
+        save_shot(self.s, Shot.grab(self.s), "maker-saving.png")
+        # Cancel stands at the storyboard's bottom right, above the status bar.
+        self.s.click(x + w - PANEL_W - 52, y + h - 21 - 20)
+        time.sleep(1.0)
+        save_shot(self.s, Shot.grab(self.s), "maker-cancel-clicked.png")
+        self.assertTrue(wait_until(lambda: not saving(), 30), saving())
+        save_shot(self.s, Shot.grab(self.s), "maker-cancelled.png")
+        # Nothing turns up afterwards either: the save has ended.
+        time.sleep(3)
+        self.assertEqual(saving(), [])
