@@ -62,6 +62,21 @@ class MakerTest(SessionTestCase):
             proc.kill()
             proc.wait()
 
+    def choose_file(self, wid, keys, title, path):
+        """Opens a file dialog by its shortcut and gives it the path, as a person types it."""
+        self.s.key(wid, keys)
+        dialog = self.s.wait_window(title, 20)
+        self.assertIsNotNone(dialog, f"{keys} opens the system's dialog titled {title!r}")
+        self.type_file_name(dialog, path)
+
+    def written_settings(self, path):
+        """Waits for the file and gives its settings lines as picpack inspect reads them, after
+        checking that inspect finds no problem."""
+        self.assertTrue(wait_until(lambda: os.path.isfile(path), 60), os.listdir(self.out))
+        code, report = inspect(path)
+        self.assertEqual(code, 0, report)
+        return settings_lines(report)
+
     def type_file_name(self, dialog, path):
         """Replaces the name the save dialog offers with the path, and accepts it."""
         self.s.key(dialog, "Home", "shift+End")
@@ -147,18 +162,12 @@ class MakerTest(SessionTestCase):
 
         # Ctrl+S: the system's save dialog, titled "Save screensaver".
         target = os.path.join(self.out, "Seaside.scr")
-        self.s.key(wid, "ctrl+s")
-        dialog = self.s.wait_window("Save screensaver", 20)
-        self.assertIsNotNone(dialog, "Ctrl+S opens the save dialog")
-        self.type_file_name(dialog, target)
-        self.assertTrue(wait_until(lambda: os.path.isfile(target), 60), os.listdir(self.out))
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        lines = self.written_settings(target)
         self.assertIsNotNone(self.s.wait_window("Seaside" + SUFFIX, 20),
                              "the window is titled after the saved show")
         self.assertEqual([n for n in os.listdir(self.out) if n != "Seaside.scr"], [],
                          "no temporary file is left beside the screensaver")
-        code, report = inspect(target)
-        self.assertEqual(code, 0, report)
-        lines = settings_lines(report)
         first, second, third = (section(lines, f"Image{n}") for n in range(3))
         self.assertIn("NAME=IMG 1", first)
         self.assertIn("NAME=IMG 2", second)
@@ -189,19 +198,13 @@ class MakerTest(SessionTestCase):
         self.assertTrue(close(shot.px(x + w // 2 - 15, y + 85), (0xFF, 0xD0, 0x00), tol=20))
 
         target = os.path.join(self.out, "Mixed.scr")
-        self.s.key(wid, "ctrl+s")
-        dialog = self.s.wait_window("Save screensaver", 20)
-        self.assertIsNotNone(dialog)
-        self.type_file_name(dialog, target)
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
         # One confirmation names the picture left out; nothing is written before it.
         box = self.s.wait_window("PicShow Maker", 20)
         self.assertIsNotNone(box, "the Maker asks before leaving a picture out")
         self.assertFalse(os.path.exists(target))
         self.s.key(box, "Return")
-        self.assertTrue(wait_until(lambda: os.path.isfile(target), 60))
-        code, report = inspect(target)
-        self.assertEqual(code, 0, report)
-        lines = settings_lines(report)
+        lines = self.written_settings(target)
         self.assertIn("COUNT=1", section(lines, "HEADER"))
         self.assertIn("NAME=a", section(lines, "Image0"))
         self.assertIn("NAME=c", section(lines, "Image1"))
@@ -216,10 +219,7 @@ class MakerTest(SessionTestCase):
         self.start_maker()
         wid = self.s.wait_window("Untitled" + SUFFIX, 30)
         self.assertIsNotNone(wid, "a new show is untitled")
-        self.s.key(wid, "ctrl+o")
-        dialog = self.s.wait_window("Open", 20)
-        self.assertIsNotNone(dialog, "Ctrl+O opens the system's open dialog")
-        self.type_file_name(dialog, saver)
+        self.choose_file(wid, "ctrl+o", "Open", saver)
         wid = self.s.wait_window("Club night" + SUFFIX, 30)
         self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
         _, corner, _ = self.layout(wid)
@@ -231,14 +231,8 @@ class MakerTest(SessionTestCase):
             self.assertTrue(close(shot.px(x + w // 2, y + h // 2), colour, tol=40))
 
         target = os.path.join(self.out, "Club Setup.exe")
-        self.s.key(wid, "ctrl+shift+s")
-        dialog = self.s.wait_window("Save Setup file", 20)
-        self.assertIsNotNone(dialog, "Ctrl+Shift+S opens the save dialog for a Setup file")
-        self.type_file_name(dialog, target)
-        self.assertTrue(wait_until(lambda: os.path.isfile(target), 60), os.listdir(self.out))
-        code, report = inspect(target)
-        self.assertEqual(code, 0, report)
-        lines = settings_lines(report)
+        self.choose_file(wid, "ctrl+shift+s", "Save Setup file", target)
+        lines = self.written_settings(target)
         # The captions and effects of the opened screensaver come through to the Setup file's.
         self.assertIn("CAPTION=Night x", section(lines, "Image0"))
         self.assertIn("CAPTION=Night y", section(lines, "Image1"))
@@ -255,10 +249,7 @@ class MakerTest(SessionTestCase):
         self.assertIsNotNone(wid)
         x, y, w, h = self.s.window_geometry(wid)
         target = os.path.join(self.out, "Large.scr")
-        self.s.key(wid, "ctrl+s")
-        dialog = self.s.wait_window("Save screensaver", 20)
-        self.assertIsNotNone(dialog)
-        self.type_file_name(dialog, target)
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
         def saving():
             return [n for n in os.listdir(self.out) if n.startswith("Large")]
         self.assertTrue(wait_until(saving, 20), "the save has started")
