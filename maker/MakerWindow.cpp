@@ -440,7 +440,8 @@ void MakerWindow::AddInputs(const std::vector<std::wstring>& inputs) {
   if (inputs.empty()) return;
   std::vector<std::string> utf8;
   for (const std::wstring& input : inputs) utf8.push_back(WideToUtf8(input));
-  selection_ = InsertPictures(doc_, doc_.pictures.size(), utf8);
+  // At the end, so the selection stays as it was.
+  InsertPictures(doc_, doc_.pictures.size(), utf8);
   if (name_.empty() && inputs.size() == 1) {
     name_ = PathFromUtf8(utf8.front()).stem().wstring();
     UpdateTitle();

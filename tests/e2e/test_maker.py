@@ -2,7 +2,7 @@
 line fills the storyboard with thumbnails; a caption and an effect are set with clicks and keys,
 the effect preview plays; Ctrl+S through the system's save dialog writes a screensaver whose
 package picpack reads back with those settings; a picture that cannot be read shows its badge and
-is left out of the save after one confirmation; a screensaver opens again (Ctrl+O) with its
+is left out of the save after one confirmation; dragging a thumbnail reorders; a screensaver opens again (Ctrl+O) with its
 pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
 nothing."""
 import os
@@ -178,7 +178,7 @@ class MakerTest(SessionTestCase):
         self.assertIn("LOCAL=0", first)
         self.assertIn("TRANSITION=00", first)
 
-    def test_a_picture_that_cannot_be_read_has_a_badge_and_is_left_out_after_asking(self):
+    def test_a_picture_with_a_badge_is_left_out_after_asking_and_a_drag_reorders(self):
         folder = self.s.drive_c("photos", "Mixed")
         os.makedirs(folder)
         flat_jpeg(folder, "a.jpg", (0, 0, 200), 640, 480)
@@ -197,6 +197,23 @@ class MakerTest(SessionTestCase):
         # The warning sign's yellow stands in the middle of the badge.
         self.assertTrue(close(shot.px(x + w // 2 - 15, y + 85), (0xFF, 0xD0, 0x00), tol=20))
 
+        # Drag "c" onto the left half of "a": it moves before it.
+        cx, cy, w, h = self.thumb_box(corner, 2, 3)
+        ax, ay, _, _ = self.thumb_box(corner, 0, 3)
+        self.s.click(cx + w // 2, cy + h // 2)
+        time.sleep(0.5)
+        self.s.xdotool("mousedown", "1")
+        for step in range(1, 11):
+            self.s.mousemove(cx + w // 2 + (ax + 30 - cx - w // 2) * step // 10, cy + h // 2)
+            time.sleep(0.05)
+        self.s.xdotool("mouseup", "1")
+        # The blue picture, not selected (a selected one is drawn tinted), now stands second.
+        bx, by, _, _ = self.thumb_box(corner, 1, 3)
+        moved = wait_until(lambda: (lambda g: g if close(g.px(bx + w // 2, by + h // 2), (0, 0, 200), 40)
+                                    else None)(Shot.grab(self.s)), 10)
+        self.assertIsNotNone(moved, "the yellow picture moves before the blue one")
+        save_shot(self.s, moved, "maker-dragged.png")
+
         target = os.path.join(self.out, "Mixed.scr")
         self.choose_file(wid, "ctrl+s", "Save screensaver", target)
         # One confirmation names the picture left out; nothing is written before it.
@@ -206,8 +223,8 @@ class MakerTest(SessionTestCase):
         self.s.key(box, "Return")
         lines = self.written_settings(target)
         self.assertIn("COUNT=1", section(lines, "HEADER"))
-        self.assertIn("NAME=a", section(lines, "Image0"))
-        self.assertIn("NAME=c", section(lines, "Image1"))
+        self.assertIn("NAME=c", section(lines, "Image0"))
+        self.assertIn("NAME=a", section(lines, "Image1"))
 
     def test_a_screensaver_opens_again_and_becomes_a_setup_file(self):
         folder = self.s.drive_c("photos", "Club")
