@@ -4,14 +4,15 @@ the effect preview plays; Ctrl+S through the system's save dialog writes a scree
 package picpack reads back with those settings; a picture that cannot be read shows its badge and
 is left out of the save after one confirmation; dragging a thumbnail reorders; a screensaver opens again (Ctrl+O) with its
 pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
-nothing."""
+nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards."""
+import glob
 import os
 import shutil
 import subprocess
 import time
 
-from harness import (DIST, PICPACK, SessionTestCase, Shot, close, flat_jpeg, make_saver,
-                     photo_jpeg, save_shot, wait_until)
+from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, close,
+                     flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
 
 SUFFIX = " \u2014 PicShow Maker"
 PLACEHOLDER = (0x60, 0x60, 0x60)  # the grey shown until a thumbnail is made
@@ -281,3 +282,25 @@ class MakerTest(SessionTestCase):
         # Nothing turns up afterwards either: the save has ended.
         time.sleep(3)
         self.assertEqual(saving(), [])
+
+    def test_try_it_plays_the_show_full_screen_and_removes_its_file_afterwards(self):
+        folder = self.s.drive_c("photos", "Try")
+        os.makedirs(folder)
+        flat_jpeg(folder, "only.jpg", (0, 180, 180), 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Try" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+
+        def tried():
+            return glob.glob(self.s.drive_c("**", "PicShow Maker try *.scr"), recursive=True)
+        self.s.key(wid, "F5")
+        saver = self.s.wait_window(SAVER_TITLE, 60)
+        self.assertIsNotNone(saver, "F5 runs the show full screen")
+        self.assertEqual(len(tried()), 1, "from a temporary screensaver file")
+        shot = settled_screen(self.s, lambda g: close(g.px(SCREEN_W // 2, SCREEN_H // 2), (0, 180, 180), 30))
+        save_shot(self.s, shot, "maker-try-it.png")
+        self.assertTrue(close(shot.px(SCREEN_W // 2, SCREEN_H // 2), (0, 180, 180), 30))
+        # A key ends it, as any screensaver; then the temporary file goes.
+        self.s.key(saver, "Escape")
+        self.assertTrue(wait_until(lambda: not self.s.find_windows(SAVER_TITLE), 20))
+        self.assertTrue(wait_until(lambda: not tried(), 20), tried())
