@@ -2,7 +2,7 @@
 line fills the storyboard with thumbnails; a caption and an effect are set with clicks and keys,
 the effect preview plays; Ctrl+S through the system's save dialog writes a screensaver whose
 package picpack reads back with those settings; a picture that cannot be read shows its badge and
-is left out of the save after one confirmation; dragging a thumbnail reorders; a screensaver opens again (Ctrl+O) with its
+is left out of the save after one confirmation; dragging a thumbnail and Ctrl+Down reorder; a screensaver opens again (Ctrl+O) with its
 pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
 nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards."""
 import glob
@@ -179,7 +179,7 @@ class MakerTest(SessionTestCase):
         self.assertIn("LOCAL=0", first)
         self.assertIn("TRANSITION=00", first)
 
-    def test_a_picture_with_a_badge_is_left_out_after_asking_and_a_drag_reorders(self):
+    def test_a_picture_with_a_badge_is_left_out_after_asking_and_drags_and_keys_reorder(self):
         folder = self.s.drive_c("photos", "Mixed")
         os.makedirs(folder)
         flat_jpeg(folder, "a.jpg", (0, 0, 200), 640, 480)
@@ -214,6 +214,10 @@ class MakerTest(SessionTestCase):
                                     else None)(Shot.grab(self.s)), 10)
         self.assertIsNotNone(moved, "the yellow picture moves before the blue one")
         save_shot(self.s, moved, "maker-dragged.png")
+        # Ctrl+Down moves it one place down again, after the blue picture.
+        self.s.key(wid, "ctrl+Down")
+        self.assertTrue(wait_until(lambda: close(Shot.grab(self.s).px(ax + w // 2, ay + h // 2),
+                                                 (0, 0, 200), 40), 10))
 
         target = os.path.join(self.out, "Mixed.scr")
         self.choose_file(wid, "ctrl+s", "Save screensaver", target)
@@ -224,8 +228,8 @@ class MakerTest(SessionTestCase):
         self.s.key(box, "Return")
         lines = self.written_settings(target)
         self.assertIn("COUNT=1", section(lines, "HEADER"))
-        self.assertIn("NAME=c", section(lines, "Image0"))
-        self.assertIn("NAME=a", section(lines, "Image1"))
+        self.assertIn("NAME=a", section(lines, "Image0"))
+        self.assertIn("NAME=c", section(lines, "Image1"))
 
     def test_a_screensaver_opens_again_and_becomes_a_setup_file(self):
         folder = self.s.drive_c("photos", "Club")
