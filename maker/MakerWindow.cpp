@@ -17,8 +17,10 @@
 #include <thread>
 
 #include "maker/MakerSettings.h"
+#include "maker/SaveJob.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
+#include "ui/FileDialog.h"
 #include "ui/WinText.h"
 
 namespace {
@@ -110,113 +112,7 @@ void AddComboItem(HWND combo, const std::wstring& text) {
   SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-// The system's file dialog: `folder` picks folders; `save` asks for one file to write, with
-// `extension` as its type. Returns the chosen paths; none when the user cancels.
-std::vector<std::wstring> AskForFiles(HWND owner, const wchar_t* title, bool save, bool folder,
-                                      bool several, const std::vector<COMDLG_FILTERSPEC>& types,
-                                      const std::wstring& startFolder,
-                                      const std::wstring& defaultName = L"") {
-  std::vector<std::wstring> chosen;
-  IFileDialog* dialog = nullptr;
-  if (FAILED(CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr,
-                              CLSCTX_INPROC_SERVER,
-                              save ? IID_IFileSaveDialog : IID_IFileOpenDialog,
-                              reinterpret_cast<void**>(&dialog)))) {
-    throw AppError("the system's file dialog is not available");
-  }
-  FILEOPENDIALOGOPTIONS options = 0;
-  dialog->GetOptions(&options);
-  options |= FOS_FORCEFILESYSTEM;
-  if (folder) options |= FOS_PICKFOLDERS;
-  if (several) options |= FOS_ALLOWMULTISELECT;
-  if (save) options |= FOS_OVERWRITEPROMPT;
-  dialog->SetOptions(options);
-  dialog->SetTitle(title);
-  if (!types.empty()) dialog->SetFileTypes(static_cast<UINT>(types.size()), types.data());
-  if (save && !types.empty()) dialog->SetDefaultExtension(types.front().pszSpec + 2);
-  if (!defaultName.empty()) dialog->SetFileName(defaultName.c_str());
-  IShellItem* start = nullptr;
-  if (!startFolder.empty() &&
-      SUCCEEDED(SHCreateItemFromParsingName(startFolder.c_str(), nullptr, IID_IShellItem,
-                                            reinterpret_cast<void**>(&start)))) {
-    dialog->SetFolder(start);
-    start->Release();
-  }
-  auto addItem = [&](IShellItem* item) {
-    PWSTR path = nullptr;
-    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-      chosen.push_back(path);
-      CoTaskMemFree(path);
-    }
-  };
-  if (SUCCEEDED(dialog->Show(owner))) {
-    IShellItemArray* items = nullptr;
-    IShellItem* item = nullptr;
-    if (!save && SUCCEEDED(static_cast<IFileOpenDialog*>(dialog)->GetResults(&items))) {
-      DWORD count = 0;
-      items->GetCount(&count);
-      for (DWORD i = 0; i < count; ++i) {
-        if (SUCCEEDED(items->GetItemAt(i, &item))) {
-          addItem(item);
-          item->Release();
-        }
-      }
-      items->Release();
-    } else if (SUCCEEDED(dialog->GetResult(&item))) {
-      addItem(item);
-      item->Release();
-    }
-  }
-  dialog->Release();
-  return chosen;
-}
-
 }  // namespace
-
-// A save running on a worker thread over a copy of the show: the file is written under a
-// temporary name and renamed into place only when complete, so a cancelled or failed save
-// leaves the old file as it was. The window hears of progress by WmSaveProgress (done, total)
-// and of the end by WmSaveFinished.
-class SaveJob {
- public:
-  using Write = std::function<void(const ShowDocument&, const SaveControl&)>;
-  SaveJob(HWND window, ShowDocument doc, fs::path output, bool tryIt, Write write)
-      : tryIt_(tryIt), output_(std::move(output)) {
-    thread_ = std::thread([this, window, doc = std::move(doc), write = std::move(write)] {
-      SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-      SaveControl control;
-      control.cancel = &cancel_;
-      control.progress = [window](size_t done, size_t total) {
-        PostMessageW(window, WmSaveProgress, done, static_cast<LPARAM>(total));
-      };
-      try {
-        write(doc, control);
-      } catch (const SaveCancelled&) {
-        cancelled_ = true;
-      } catch (const std::exception& failure) {
-        error_ = failure.what();
-      }
-      PostMessageW(window, WmSaveFinished, 0, 0);
-    });
-  }
-  ~SaveJob() {
-    cancel_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  void Cancel() { cancel_ = true; }
-  const std::string& Error() const { return error_; }
-  bool Cancelled() const { return cancelled_; }
-  bool TryIt() const { return tryIt_; }
-  const fs::path& Output() const { return output_; }
-
- private:
-  bool tryIt_;
-  fs::path output_;
-  std::atomic<bool> cancel_{false};
-  bool cancelled_ = false;
-  std::string error_;
-  std::thread thread_;
-};
 
 MakerWindow::MakerWindow() {
   MakerSettings remembered = LoadMakerSettings();
@@ -759,7 +655,8 @@ void MakerWindow::Save(SaveKind kind) {
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   }
   SetWindowTextW(status_, (L"Saving " + output.wstring() + L"\u2026").c_str());
-  save_ = std::make_unique<SaveJob>(Handle(), doc_, output, kind == SaveKind::TryIt, std::move(write));
+  save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, doc_, output,
+                                    kind == SaveKind::TryIt, std::move(write));
 }
 
 void MakerWindow::OnSaveProgress(WPARAM done, LPARAM total) {
