@@ -1,5 +1,5 @@
 #pragma once
-// `picpack [build]`: pictures and folders in, a finished screensaver file out.
+// picpack's build: pictures and folders in, a finished screensaver file out.
 #include "CodePage.h"
 #include "Inputs.h"
 #include "Picture.h"
@@ -38,13 +38,11 @@ struct BuildOptions {
   }
 };
 
-// Parses the build arguments (without the program name or "build"); fails with UsageError.
-BuildOptions ParseBuildArguments(const std::vector<std::string>& args);
+// The file a build writes: --output, else <folder>.scr beside a single folder. Fails with
+// UsageError when there is neither, or AppError for a single folder that is not there.
+fs::path BuildOutputPath(const BuildOptions& options);
 
 // Writes the screensaver file. Warnings (skipped pictures) and the progress line go to `log`.
 // Fails with AppError or std::runtime_error; the output is then left as it was.
 BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
                              const PackageLimits& limits = PackageLimits());
-
-// The whole subcommand: returns the exit code (0 done, 1 failed, 2 usage error).
-int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

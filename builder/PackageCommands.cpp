@@ -4,7 +4,6 @@
 
 #include "AnsiText.h"
 #include "CodePage.h"
-#include "CommandLine.h"
 #include "EngineProgram.h"
 #include "FileIo.h"
 #include "Sound.h"
@@ -25,34 +24,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-
-namespace {
-
-const char Usage[] = R"(usage: picpack inspect [--codepage N] [--decode] FILE
-       picpack extract FILE DIR
-       picpack rewrap OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]
-
-inspect   shows what the engine (or the installer) reads from a screensaver or setup file: the
-          settings text, the play list (COUNT, each picture's WAIT, SIZE, TRANSITION and
-          caption), every record's form, byte size and pixel size (from the JPEG's headers,
-          with the engine's checks of them; --decode also decodes every picture the show
-          reaches, as the engine would, to find damage in the compressed data), the preview's
-          size, the
-          sound's size and format, and every problem the engine would meet, with the message it
-          would show, or a sound the system's player cannot play. Exit code 1 when there is one.
-          Texts are shown in the code page the file names (the settings' CODEPAGE, a setup
-          title's UTF-8 mark); --codepage N (default 1252) stands for the system's ANSI code
-          page of texts that name none.
-extract   writes the parts back as files: DIR/preview.bmp, DIR/settings.ini, DIR/sound.wav,
-          DIR/pictures/0001.jpg, ...; for a setup file also DIR/logo.bmp, DIR/title.txt and the
-          screensaver it installs. It prints the picpack command that builds the same package.
-rewrap    writes NEW: the package of OLD behind the engine ENGINE (default: PicShow.scr beside
-          picpack), the way to bring a screensaver made with an earlier engine up to date. For a
-          setup file the screensaver inside is rewrapped, and the installer is replaced by
-          --setup (default: Setup.exe beside picpack, when there is one).
-)";
-
-}  // namespace
 
 PackageFileKind KindOfPackageFile(const ByteSource& file, const std::string& name) {
   if (file.Size() >= uint64_t{SetupPackageOffset} + 314) {
@@ -81,6 +52,33 @@ uint64_t PictureRecordsStart(const ByteSource& file) {
   uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
   if (l3 < 0 || start > file.Size()) FailStreamRead();
   return start;
+}
+
+std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body) {
+  if (!HasJfifRecordHeader(body.data(), body.size())) return body;
+  if (body.size() < PictureRecordHeaderSize) return {};
+  const uint64_t jpegLength = LoadU32(body.data() + 8);
+  body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + jpegLength)));
+  body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
+  return body;
+}
+
+PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
+                              const std::vector<uint8_t>& head) {
+  if (head.size() >= length) return PictureRecordSize(head.data(), head.size());
+  try {
+    if (!HasJfifRecordHeader(head.data(), head.size())) return ReadJpegSize(head.data(), head.size());
+    // The header form's JPEG length is checked against the whole body, as the engine checks it.
+    const uint64_t jpegLength = LoadU32(head.data() + 8);
+    if (jpegLength <= length - PictureRecordHeaderSize) {
+      return ReadJpegSize(head.data() + PictureRecordHeaderSize,
+                          static_cast<size_t>(std::min<uint64_t>(jpegLength, head.size() - PictureRecordHeaderSize)));
+    }
+  } catch (const AppError&) {
+    // The headers reach past the first bytes, or are broken: the whole body says which.
+  }
+  const std::vector<uint8_t> body = source.ReadBytesAt(offset, length);
+  return PictureRecordSize(body.data(), body.size());
 }
 
 namespace {
@@ -246,7 +244,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
       report.Problem(where, StreamReadError);
       break;
     }
-    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, length);
+    const bool decode = report.decode && index < shown;
+    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, decode ? length : std::min<uint64_t>(length, RecordHeadBytes));
     const bool header = HasJfifRecordHeader(body.data(), body.size());
     std::string pixels = "-";
     int width = 0, height = 0;
@@ -254,8 +253,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     try {
       // The size comes from the headers, checked as the engine checks them; the pixels, which a
       // hostile file can make costly, only with --decode, under the engine's own decode budget.
-      const PictureSize size = PictureRecordSize(body.data(), body.size());
-      if (report.decode && index < shown) ReadPictureRecord(body.data(), body.size());
+      const PictureSize size = RecordPictureSize(file, start + offset + 4, length, body);
+      if (decode) ReadPictureRecord(body.data(), body.size());
       width = size.width;
       height = size.height;
       pixels = std::to_string(width) + " x " + std::to_string(height);
@@ -330,26 +329,6 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
   InspectScreensaver(saver, report);
 }
 
-int Inspect(const std::vector<std::string>& args, std::ostream& out) {
-  int codePage = 1252;
-  bool decode = false;
-  std::string path;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--codepage" && i + 1 < args.size()) {
-      codePage = OptionNumber(args[++i], 1, 65535, "--codepage");
-    } else if (args[i] == "--decode") {
-      decode = true;
-    } else if (path.empty() && (args[i].empty() || args[i][0] != '-')) {
-      path = args[i];
-    } else {
-      throw UsageError("inspect takes one file (and --codepage N, --decode)");
-    }
-  }
-  if (path.empty()) throw UsageError("inspect needs a file");
-  FileByteSource file = OpenPackageFile(path);
-  return InspectFile(file, path, codePage, out, decode);
-}
-
 }  // namespace
 
 std::vector<std::string> InspectFindings(const ByteSource& file, const std::string& name, int codePage,
@@ -408,13 +387,8 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
     uint32_t length = file.ReadU32At(offset);
     std::vector<uint8_t> body = file.ReadBytesAt(offset + 4, length);
     offset += 4 + uint64_t{length};
-    bool header = HasJfifRecordHeader(body.data(), body.size());
-    size_t skip = header ? PictureRecordHeaderSize : 0;
-    if (header) {
-      uint64_t jpegLength = LoadU32(body.data() + 8);
-      body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), skip + jpegLength)));
-    }
-    body.erase(body.begin(), body.begin() + static_cast<long>(std::min(skip, body.size())));
+    const bool header = HasJfifRecordHeader(body.data(), body.size());
+    body = RecordJpeg(std::move(body));
     const std::string where = "picture " + std::to_string(index);
     if (body.empty()) {
       problems.push_back(where + ": empty, not written");
@@ -447,13 +421,13 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
   return command;
 }
 
-int Extract(const std::vector<std::string>& args, std::ostream& out) {
-  if (args.size() != 2) throw UsageError("extract takes a file and a folder");
-  FileByteSource file = OpenPackageFile(args[0]);
-  const fs::path dir = PathFromUtf8(args[1]);
-  std::string command;
-  std::vector<std::string> problems;
-  if (KindOfPackageFile(file, args[0]) == PackageFileKind::Setup) {
+}  // namespace
+
+ExtractReport ExtractFile(const std::string& path, const std::string& folder) {
+  FileByteSource file = OpenPackageFile(path);
+  const fs::path dir = PathFromUtf8(folder);
+  ExtractReport report;
+  if (KindOfPackageFile(file, path) == PackageFileKind::Setup) {
     fs::create_directories(dir);
     SetupBackdrop backdrop = ReadSetupBackdrop(file);
     WriteFile(dir / "logo.bmp", backdrop.logo);
@@ -465,17 +439,14 @@ int Extract(const std::vector<std::string>& args, std::ostream& out) {
     // meets a file extract writes itself.
     fs::create_directories(dir / "payload");
     WriteFile(dir / "payload" / PathFromUtf8(name), saver.ReadBytesAt(0, saver.Size()));
-    command = ExtractScreensaver(saver, dir, problems);
+    report.command = ExtractScreensaver(saver, dir, report.problems);
   } else {
-    command = ExtractScreensaver(file, dir, problems);
+    report.command = ExtractScreensaver(file, dir, report.problems);
   }
-  out << "Extracted into " << args[1] << ". The same package again:\n  " << command << "\n";
-  if (!problems.empty()) {
-    out << "Left out (" << problems.size() << "):\n";
-    for (const std::string& problem : problems) out << "  " << problem << "\n";
-  }
-  return 0;
+  return report;
 }
+
+namespace {
 
 fs::path DefaultBeside(const std::string& given, const char* name) {
   if (!given.empty()) return PathFromUtf8(given);
@@ -492,20 +463,13 @@ std::vector<uint8_t> PaddedProgram(const fs::path& path, uint32_t size, const ch
   return program;
 }
 
-int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
-  std::string oldPath, newPath, engine, setup;
-  for (size_t i = 0; i < args.size(); ++i) {
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-      return args[++i];
-    };
-    if (args[i] == "-o" || args[i] == "--output") newPath = value();
-    else if (args[i] == "-e" || args[i] == "--engine") engine = value();
-    else if (args[i] == "--setup") setup = value();
-    else if (oldPath.empty() && !args[i].empty() && args[i][0] != '-') oldPath = args[i];
-    else throw UsageError("rewrap takes OLD -o NEW [-e ENGINE] [--setup SETUP.EXE]");
-  }
-  if (oldPath.empty() || newPath.empty()) throw UsageError("rewrap needs OLD and -o NEW");
+}  // namespace
+
+bool RewrapFile(const RewrapOptions& options) {
+  const std::string& oldPath = options.oldPath;
+  const std::string& newPath = options.newPath;
+  const std::string& engine = options.engine;
+  const std::string& setup = options.setup;
   FileByteSource file = OpenPackageFile(oldPath);
   const PackageFileKind kind = KindOfPackageFile(file, oldPath);
   uint64_t saverAt = 0;
@@ -554,38 +518,5 @@ int Rewrap(const std::vector<std::string>& args, std::ostream& out) {
   target.Write(newEngine);
   copy(saverAt + ScreensaverPackageOffset, file.Size() - saverAt - ScreensaverPackageOffset);
   target.Commit();
-  out << "picpack: wrote " << newPath << ": the package of " << oldPath << " behind the new engine"
-      << (installer.empty() ? "" : " and installer") << "\n";
-  return 0;
-}
-
-template <typename Command>
-int Guarded(const char* name, const std::vector<std::string>& args, std::ostream& out,
-            std::ostream& err, Command command) {
-  try {
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        std::find(args.begin(), args.end(), "-h") != args.end()) {
-      out << Usage;
-      return 0;
-    }
-    return command(args, out);
-  } catch (const UsageError& error) {
-    err << "picpack " << name << ": " << error.what() << "\n(picpack " << name << " --help shows how)\n";
-    return 2;
-  } catch (const std::exception& error) {
-    err << "picpack " << name << ": " << error.what() << "\n";
-    return 1;
-  }
-}
-
-}  // namespace
-
-int RunInspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return Guarded("inspect", args, out, err, Inspect);
-}
-int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return Guarded("extract", args, out, err, Extract);
-}
-int RunRewrapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return Guarded("rewrap", args, out, err, Rewrap);
+  return !installer.empty();
 }

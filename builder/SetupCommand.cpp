@@ -13,90 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char Usage[] = R"(usage: picpack setup --setup SETUP.EXE --payload SAVER.SCR -o OUTPUT [options]
-
-Writes OUTPUT: SETUP.EXE padded with zero bytes to 231424 bytes (a larger one is refused),
-followed by a setup package carrying SAVER.SCR, a title and a logo. Running OUTPUT on Windows
-installs SAVER.SCR into the Windows directory.
-
-      --setup FILE      the installer program (dist/Setup.exe)
-      --payload FILE    the finished screensaver to install (made by picpack)
-  -o, --output FILE     setup file to write
-      --title TEXT      title across the top of the installer's backdrop, at most 50 bytes in
-                        the code page (default: the payload's file name without extension);
-                        in UTF-8 it is marked as such and takes 3 bytes more, unless it is
-                        plain ASCII
-      --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
-                        backdrop; default: a 350 x 200 bitmap filled by the payload's first
-                        picture (its middle, cut to that shape)
-      --name NAME       file name under which the screensaver is installed (default: the
-                        payload's file name); a plain name, no directory. The installer
-                        reads it in the ANSI code page of the Windows it runs on, so with
-                        UTF-8 it must be plain ASCII
-      --codepage N      code page of the title and the name: 65001 (default, UTF-8: the
-                        title shows right on every Windows); for an older installer, or a
-                        name that is not ASCII, the ANSI code page of the Windows the file
-                        is for: 1252 Western, 949 Korean, 932 Japanese, ...
-  -h, --help            show this help
-
-Example:
-  picpack setup --setup dist/Setup.exe --payload Holiday.scr --title "Holiday 2026" \
-                --name HOLIDAY.SCR -o HolidaySetup.exe
-)";
-
-class UsageError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-SetupOptions ParseSetupArguments(int argc, char** argv) {
-  SetupOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
-      std::cout << Usage;
-      std::exit(0);
-    } else if (arg == "--setup") {
-      options.setup = value();
-    } else if (arg == "--payload") {
-      options.payload = value();
-    } else if (arg == "-o" || arg == "--output") {
-      options.output = value();
-    } else if (arg == "--title") {
-      options.title = value();
-      options.hasTitle = true;
-    } else if (arg == "--logo") {
-      options.logo = value();
-    } else if (arg == "--name") {
-      options.name = value();
-    } else if (arg == "--codepage") {
-      const std::string text = value();
-      try {
-        size_t used = 0;
-        options.codePage = std::stoi(text, &used);
-        if (used != text.size() || options.codePage <= 0) throw std::invalid_argument(text);
-      } catch (const std::logic_error&) {
-        throw UsageError("--codepage must be a code page number such as 1252 or 949");
-      }
-    } else {
-      throw UsageError("unknown option " + arg);
-    }
-  }
-  if (options.setup.empty() || options.payload.empty() || options.output.empty()) {
-    throw UsageError("--setup, --payload and --output are required");
-  }
-  return options;
-}
 
 // The title field's text. A UTF-8 title carries the UTF-8 mark that tells the installer how to
 // read it; plain ASCII reads alike in every code page and goes without, so that it keeps all 50
@@ -192,17 +113,4 @@ void WriteSetup(const SetupOptions& options) {
     throw AppError((options.logo.empty() ? std::string("the logo") : options.logo) + " is not a BMP file");
   }
   WriteSetupPackageFile(options, contents);
-}
-
-int RunSetupCommand(int argc, char** argv) {
-  try {
-    WriteSetup(ParseSetupArguments(argc, argv));
-    return 0;
-  } catch (const UsageError& error) {
-    std::cerr << "picpack setup: " << error.what() << "\n(picpack setup --help shows the options)\n";
-    return 2;
-  } catch (const std::exception& error) {
-    std::cerr << "picpack setup: " << error.what() << "\n";
-    return 1;
-  }
 }

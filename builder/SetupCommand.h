@@ -1,6 +1,5 @@
 #pragma once
-// `picpack setup`: wraps a finished screensaver in a setup file (the installer followed by its
-// setup package).
+// Setup files: a finished screensaver wrapped in the installer followed by its setup package.
 #include "CodePage.h"
 
 #include <cstdint>
@@ -23,7 +22,3 @@ struct SetupOptions {
 // payload, written under a temporary name and renamed into place. Fails with AppError (std::
 // runtime_error for a text the code page cannot hold); the output is then left as it was.
 void WriteSetup(const SetupOptions& options);
-
-// Runs the subcommand; argv[0] is "setup". Returns the process exit code: 0 on success, 1 on a
-// failure, 2 on a usage error (each reported on standard error).
-int RunSetupCommand(int argc, char** argv);

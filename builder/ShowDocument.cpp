@@ -48,18 +48,17 @@ std::vector<uint8_t> ReadFilePart(const FilePart& part) {
   return file.ReadBytesAt(part.offset, part.length);
 }
 
-// The JPEG inside a record body (see ShowWriter's records).
-std::vector<uint8_t> JpegOfRecord(std::vector<uint8_t> body) {
-  if (HasJfifRecordHeader(body.data(), body.size()) && body.size() >= PictureRecordHeaderSize) {
-    const uint64_t length = LoadU32(body.data() + 8);
-    body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + length)));
-    body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
-  }
-  return body;
-}
+// The largest preview an opened file's is kept up to: far above any real one (a 4K bitmap is
+// 25 MB), so that a hostile length is not read.
+constexpr uint32_t MaxBitmapBytes = 64 << 20;
 
-bool IsJpegStart(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+bool IsBitmap(const std::vector<uint8_t>& bytes) {
+  try {
+    CheckBmpFile(bytes.data(), bytes.size());
+    return true;
+  } catch (const AppError&) {
+    return false;
+  }
 }
 
 // Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
@@ -162,7 +161,11 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   std::string settings;
   try {
     const uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-    show.preview = PartOf(path, fileSize, base + ScreensaverPackageOffset + 4, l1);
+    // Kept when the engine can show it; otherwise the show gets the preview a new one would.
+    if (l1 <= MaxBitmapBytes) {
+      const std::vector<uint8_t> preview = file.ReadBytesAt(ScreensaverPackageOffset + 4, l1);
+      if (IsBitmap(preview)) show.preview = PartOf(path, fileSize, base + ScreensaverPackageOffset + 4, l1);
+    }
     settings = ReadSettingsText(file);
   } catch (const AppError&) {
     return;  // the findings name it
@@ -223,20 +226,12 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
       if (const auto value = TryStrToInt(transition)) picture.effect = EffectOfTransitionValue(*value);
     }
     picture.placement = PlacementOf(PlayListField(entry, 4, 1), index < scales.size() ? scales[index] : PictureScale::BySize);
-    // Headers only: the first part of the body holds them; the rest is read only if they reach
-    // further.
-    constexpr uint64_t HeaderBytes = 256 * 1024;
+    // Headers only, never pixels.
     try {
-      std::vector<uint8_t> body = file.ReadBytesAt(picture.source.offset - base, std::min<uint64_t>(length, HeaderBytes));
-      picture.form = HasJfifRecordHeader(body.data(), body.size()) ? RecordForm::Header : RecordForm::Bare;
-      PictureSize size;
-      try {
-        size = PictureRecordSize(body.data(), body.size());
-      } catch (const AppError&) {
-        if (length <= HeaderBytes) throw;
-        body = file.ReadBytesAt(picture.source.offset - base, length);
-        size = PictureRecordSize(body.data(), body.size());
-      }
+      const std::vector<uint8_t> head =
+          file.ReadBytesAt(picture.source.offset - base, std::min<uint64_t>(length, RecordHeadBytes));
+      picture.form = HasJfifRecordHeader(head.data(), head.size()) ? RecordForm::Header : RecordForm::Bare;
+      const PictureSize size = RecordPictureSize(file, picture.source.offset - base, length, head);
       picture.width = size.width;
       picture.height = size.height;
     } catch (const AppError& error) {
@@ -261,27 +256,6 @@ int SecondsFromWait(int wait) { return 2 * wait; }
 
 int BoxWidthOf(Placement placement) {
   return placement == Placement::Stretched ? kStretchedBoxWidth : kCentredBoxWidth;
-}
-
-std::string ColorText(uint8_t red, uint8_t green, uint8_t blue) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$00%02X%02X%02X", blue, green, red);
-  return text;
-}
-
-bool ColorRgb(const std::string& text, uint8_t rgb[3]) {
-  rgb[0] = rgb[1] = rgb[2] = 0;
-  ColorValue color = 0;
-  try {
-    color = ParseColor(text);
-  } catch (const AppError&) {
-    return false;
-  }
-  if (color & 0xFF000000u) return false;
-  rgb[0] = static_cast<uint8_t>(color);
-  rgb[1] = static_cast<uint8_t>(color >> 8);
-  rgb[2] = static_cast<uint8_t>(color >> 16);
-  return true;
 }
 
 std::vector<size_t> InsertPictures(ShowDocument& doc, size_t index, const std::vector<std::string>& paths) {
@@ -366,8 +340,8 @@ void SortPictures(ShowDocument& doc, SortOrder order) {
         std::vector<uint8_t> start;
         if (picture.record) {
           FilePart head = picture.source;
-          head.length = std::min<uint64_t>(head.length, HeaderBytes);
-          start = JpegOfRecord(ReadFilePart(head));
+          head.length = std::min<uint64_t>(head.length, RecordHeadBytes);
+          start = RecordJpeg(ReadFilePart(head));
         } else {
           start = ReadFileStart(picture.source.file, HeaderBytes);
         }
@@ -391,7 +365,7 @@ void ChangePictures(ShowDocument& doc, const std::vector<size_t>& indices,
 
 std::vector<uint8_t> ReadPictureBytes(const ShowPicture& picture) {
   std::vector<uint8_t> bytes = ReadFilePart(picture.source);
-  return picture.record ? JpegOfRecord(std::move(bytes)) : bytes;
+  return picture.record ? RecordJpeg(std::move(bytes)) : bytes;
 }
 
 std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {
@@ -405,8 +379,8 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {
 
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height) {
   const std::vector<uint8_t> bytes = ReadPictureBytes(picture);
-  if (IsJpegStart(bytes)) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
-  // Other kinds are made as a save makes them, at the thumbnail's size.
+  if (picture.record) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
+  // A picture file is made as a save makes it (upright, any kind), at the thumbnail's size.
   ConvertOptions small;
   small.fitWidth = width;
   small.fitHeight = height;
@@ -516,10 +490,12 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
   setup.setup = PathToUtf8(setupProgram);
   setup.payload = PathToUtf8(payload);
   setup.output = PathToUtf8(output);
-  fs::path installed = output.stem();
-  installed += ".scr";
-  setup.name = doc.show.setupFileName.empty() ? PathToUtf8(installed) : doc.show.setupFileName;
-  setup.title = doc.show.setupTitle.empty() ? PathToUtf8(PathFromUtf8(setup.name).stem()) : doc.show.setupTitle;
+  setup.name = doc.show.setupFileName;
+  if (setup.name.empty()) {
+    setup.name = PathToUtf8(output.stem()) + ".scr";
+    if (doc.show.codePage == Utf8CodePage && !IsAsciiText(setup.name)) setup.name = "Screensaver.scr";
+  }
+  setup.title = doc.show.setupTitle.empty() ? PathToUtf8(output.stem()) : doc.show.setupTitle;
   setup.hasTitle = true;
   if (!doc.show.setupLogo.Empty()) setup.logoBitmap = ReadFilePart(doc.show.setupLogo);
   setup.codePage = doc.show.codePage;
@@ -543,7 +519,7 @@ ShowDocument OpenShow(const fs::path& path, int ansiCodePage) {
       const SetupBackdrop backdrop = ReadSetupBackdrop(file);
       const SetupTitleText title = DecodeSetupTitle(backdrop.title);
       doc.show.setupTitle = title.utf8 ? title.text : CodePageToUtf8(title.text, ansiCodePage);
-      doc.show.setupLogo = PartOf(path, file.Size(), SetupLogoOffset, backdrop.logo.size());
+      if (IsBitmap(backdrop.logo)) doc.show.setupLogo = PartOf(path, file.Size(), SetupLogoOffset, backdrop.logo.size());
     } catch (const AppError&) {
     }
     try {

@@ -92,9 +92,9 @@ struct ShowSettings {
   FilePart preview;
   std::string previewName = "preview.bmp";  // HEADER DESKTOPNAME
 
-  // The Setup file: its title (empty: the saved screensaver's name without extension), its logo
-  // (a BMP; empty: made from the first picture, as `picpack setup` makes it) and the name the
-  // screensaver is installed under (empty: the saved screensaver's file name).
+  // The Setup file: its title (empty: the Setup file's name without extension), its logo (a BMP;
+  // empty: made from the first picture, as `picpack setup` makes it) and the name the
+  // screensaver is installed under (empty: see SaveSetupFile).
   std::string setupTitle;
   FilePart setupLogo;
   std::string setupFileName;
@@ -108,15 +108,9 @@ struct ShowDocument {
   ShowSettings show;
   std::vector<ShowPicture> pictures;
   // What was found wrong in the file the show was opened from (picpack inspect's findings, one
-  // line each, "where: what"); empty for a new show or a sound file.
+  // line each, "where: \"what\""), and the records never shown; empty for a new show.
   std::vector<std::string> openProblems;
 };
-
-// A colour as GLOBALSET BACKGROUNDCOLOR takes it ("$00BBGGRR"), and the R, G, B of such a value
-// (a colour name such as clNavy included). False for a system colour or clNone, whose look
-// depends on the machine, and for text that is no colour; rgb is then black.
-std::string ColorText(uint8_t red, uint8_t green, uint8_t blue);
-bool ColorRgb(const std::string& text, uint8_t rgb[3]);
 
 // --- The storyboard's commands. Indices are positions in doc.pictures; a set of indices may be
 // given in any order and with repeats. Each command that moves pictures returns the indices they
@@ -125,7 +119,8 @@ bool ColorRgb(const std::string& text, uint8_t rgb[3]);
 // The pictures of the files and folders (UTF-8 paths), inserted before `index` (clamped to the
 // end): a folder gives its pictures in picpack's natural name order, files come as given. Only
 // names are read here (no picture is opened): problems are found by CheckPicture. Fails with
-// AppError naming a path that does not exist; nothing is inserted then.
+// AppError naming a path that does not exist or a folder that holds no pictures; nothing is
+// inserted then.
 std::vector<size_t> InsertPictures(ShowDocument& doc, size_t index, const std::vector<std::string>& paths);
 
 // Removes the pictures at the indices.
@@ -159,9 +154,11 @@ std::vector<uint8_t> ReadPictureBytes(const ShowPicture& picture);
 // build (empty: nothing); fills width and height when it can be read.
 std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options);
 
-// A small picture for the storyboard: the picture shrunk to fit width x height, centred on black.
-// A JPEG is decoded by libjpeg-turbo at the smallest DCT scale that is still at least that size,
-// so the cost stays small whatever the picture's size. Fails with AppError saying what is wrong.
+// A small picture for the storyboard: the picture as the show will have it (a file turned upright
+// by its EXIF orientation; a record as the engine shows it), shrunk to fit width x height and
+// centred on black. A JPEG is decoded by libjpeg-turbo at the smallest DCT scale that keeps it at
+// least that size, so the cost stays small whatever the picture's size. Fails with AppError (or
+// std::runtime_error from the file layer) saying what is wrong.
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height);
 
 // The show's ConvertOptions (fit box, quality, background under transparent pixels).
@@ -170,7 +167,7 @@ ConvertOptions ShowConvertOptions(const ShowSettings& show);
 // --- Saving.
 
 struct SaveControl {
-  // Called on the saving thread after each picture (done of total), and once at the end.
+  // Called on the saving thread after each picture (done of total).
   std::function<void(size_t done, size_t total)> progress;
   // Looked at between pictures; when it becomes true the save stops and throws SaveCancelled.
   const std::atomic<bool>* cancel = nullptr;
@@ -183,9 +180,9 @@ struct SaveReport {
   uint64_t bytes = 0;   // the file's size
 };
 
-// Counts and sizes the show would break the package's limits by, said in a sentence ("the
-// pictures take 2.3 GB, 160 MB more than a screensaver can hold ..."); empty when none is known
-// to be broken. From what is known without preparing pictures: the number of pictures, and the
+// What breaks the package's limits, and by how much, in a sentence ("a show holds at most 32768
+// pictures ...; these are 3 too many", "the pictures take 2300.0 MB (...), ... bytes more than
+// the 2147483647 a screensaver can hold. ..."); empty when nothing is known to break them. From what is known without preparing pictures: the number of pictures, and the
 // bytes of those that will be stored as they are.
 std::string ShowLimitProblem(const ShowDocument& doc);
 
@@ -194,12 +191,18 @@ std::string ShowLimitProblem(const ShowDocument& doc);
 // Pictures with a problem (found now, or set before) are left out. Fails with AppError (the
 // message says what; for a show over the package's limits, by how much) or SaveCancelled; the
 // output is then as it was.
+// The output may be the file the show's records come from: they are read before it is
+// replaced. Record references into a replaced file no longer hold afterwards; open the saved
+// file again (OpenShow) to go on with it.
 SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
                            const SaveControl& control = SaveControl());
 
 // Writes a Setup file: the installer program at `setupProgram` followed by a setup package that
-// carries the show as a screensaver named after `output` (or show.setupFileName), with the show's
-// setup title and logo. Fails and cancels as SaveScreensaver does.
+// carries the show as a screensaver, with the show's setup title and logo. The screensaver is
+// installed as show.setupFileName, else as <output's name>.scr; the installer reads that name in
+// the ANSI code page of the Windows it runs on, so with UTF-8 texts a default name that is not
+// ASCII becomes "Screensaver.scr" (a given one fails). The default title is <output's name>; a
+// title takes at most 50 bytes in the code page. Fails and cancels as SaveScreensaver does.
 SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
                          const fs::path& setupProgram, const SaveControl& control = SaveControl());
 

@@ -2,6 +2,7 @@
 #include "ShowWriter.h"
 
 #include "CodePage.h"
+#include "PackageCommands.h"
 #include "Pipeline.h"
 
 #include <base/AppError.h>
@@ -21,15 +22,6 @@ struct Prepared {
   std::string error;          // empty on success
 };
 
-// The JPEG inside a record body: behind the header form's 12 bytes (as long as its J says, within
-// the body), or the whole bare body.
-std::vector<uint8_t> RecordJpeg(const std::vector<uint8_t>& body) {
-  if (!HasJfifRecordHeader(body.data(), body.size()) || body.size() < PictureRecordHeaderSize) return body;
-  const uint64_t length = LoadU32(body.data() + 8);
-  const size_t end = static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + length));
-  return std::vector<uint8_t>(body.begin() + PictureRecordHeaderSize, body.begin() + static_cast<long>(end));
-}
-
 Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert) {
   Prepared result;
   try {
@@ -40,7 +32,7 @@ Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert) 
       FileByteSource file{FilePath(source.path.native())};
       std::vector<uint8_t> body = file.ReadBytesAt(source.offset, source.length);
       if (source.shrink) {
-        result.picture = PreparePicture(RecordJpeg(body), convert);
+        result.picture = PreparePicture(RecordJpeg(std::move(body)), convert);
       } else {
         result.picture.jpeg = RecordJpeg(body);
         result.body = std::move(body);
@@ -224,4 +216,25 @@ BuildReport WriteShow(const ShowWrite& show) {
   out.Commit();
   report.bytes = head.size() + spool.Written();
   return report;
+}
+
+std::string ColorText(uint8_t red, uint8_t green, uint8_t blue) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$00%02X%02X%02X", blue, green, red);
+  return text;
+}
+
+bool ColorRgb(const std::string& text, uint8_t rgb[3]) {
+  rgb[0] = rgb[1] = rgb[2] = 0;
+  ColorValue color = 0;
+  try {
+    color = ParseColor(text);
+  } catch (const AppError&) {
+    return false;
+  }
+  if (color & 0xFF000000u) return false;
+  rgb[0] = static_cast<uint8_t>(color);
+  rgb[1] = static_cast<uint8_t>(color >> 8);
+  rgb[2] = static_cast<uint8_t>(color >> 16);
+  return true;
 }

@@ -103,3 +103,9 @@ std::string OneLine(const std::string& text, const char* what);
 // A name the engine never shows (NAME, DESKTOPNAME, SOUND) in the code page: characters the code
 // page lacks, and control characters, become '_' instead of failing the save.
 std::string NameInCodePage(std::string utf8, int codePage);
+
+// A colour as GLOBALSET BACKGROUNDCOLOR takes it ("$00BBGGRR"), and the R, G, B of such a value
+// (a colour name such as clNavy included). False for a system colour or clNone, whose look
+// depends on the machine, and for text that is no colour; rgb is then black.
+std::string ColorText(uint8_t red, uint8_t green, uint8_t blue);
+bool ColorRgb(const std::string& text, uint8_t rgb[3]);

@@ -3,6 +3,7 @@
 # 3840x2160 at quality 90 -- `picpack --fit 3840x2160` writing one screensaver, against
 # `convert -resize 3840x2160 -quality 90` over the same files one by one. Then picpack's peak
 # memory for a quarter of the photos and for all of them: it should not grow with their number.
+# Last, PicShow Maker's save of the same photos against picpack's build, turn about.
 # Usage: scripts/bench-picpack.sh [N]   (default 40)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,3 +41,4 @@ printf "%-36s %8s s  peak %7s MB\n" "picpack (one screensaver)" "$pp_s" "$((pp_k
 printf "%-36s %8s s  peak %7s MB\n" "ImageMagick convert (file by file)" "$im_s" "$((im_kb / 1024))"
 printf "%-36s %8s\n" "picpack time / ImageMagick time" "$(awk "BEGIN { printf \"%.2f\", $pp_s / $im_s }")"
 printf "%-36s %8s s  peak %7s MB\n" "picpack, a quarter of the photos" "$q_s" "$((q_kb / 1024))"
+"$root/build/native/tests/tools/maker_save_bench" "$work/engine.scr" "$work/photos" "$work" 3

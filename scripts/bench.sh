@@ -9,7 +9,7 @@
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
 #    plain loop issuing the same number of rectangles;
 #  - bench-picpack.sh: picpack fitting 40 photos of 24 megapixels against ImageMagick's convert,
-#    and picpack's peak memory;
+#    and picpack's peak memory, and PicShow Maker's save against picpack's build;
 #  - hostile (only when asked): picpack's peak memory over hostile and ordinary pictures, and
 #    inspect's time on 200 records that declare huge pictures (scripts/bench-hostile.sh; give a
 #    picpack built earlier to run it beside ours);
@@ -47,6 +47,6 @@ if [ "$which" = all ] || [ "$which" = effects ]; then
     --benchmark_report_aggregates_only=true
 fi
 if [ "$which" = all ] || [ "$which" = picpack ]; then
-  cmake --build "$root/build/native" -j2 --target picpack >/dev/null
+  cmake --build "$root/build/native" -j2 --target picpack maker_save_bench >/dev/null
   "$root/scripts/bench-picpack.sh"
 fi

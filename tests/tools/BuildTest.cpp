@@ -1,5 +1,5 @@
 // picpack build from end to end: what lands in the screensaver file, and what never does.
-#include "BuildCommand.h"
+#include "Commands.h"
 #include "PicpackTestSupport.h"
 
 #include <base/AppError.h>

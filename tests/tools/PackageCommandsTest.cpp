@@ -1,4 +1,5 @@
 // picpack inspect, extract and rewrap on files picpack wrote, whole and broken.
+#include "Commands.h"
 #include "PackageCommands.h"
 #include "PicpackTestSupport.h"
 #include "SetupCommand.h"

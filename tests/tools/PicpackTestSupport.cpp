@@ -2,8 +2,7 @@
 
 #include "TestExecutable.h"
 
-#include "BuildCommand.h"
-#include "PackageCommands.h"
+#include "Commands.h"
 
 #include <package/ByteSource.h>
 #include <package/PictureRecord.h>

@@ -1,6 +1,7 @@
 // picpack reads regular files only: a device, a FIFO, a folder or a link to one, given where a
 // file is read, is refused at once by name. Each of these would make the old reader wait for a
 // writer or read /dev/zero until memory ran out, so a hang here is the failure.
+#include "Commands.h"
 #include "PackageCommands.h"
 #include "PicpackTestSupport.h"
 

@@ -1,5 +1,6 @@
 // picpack setup's default logo: the 350 x 200 frame filled by the show's first picture, whatever
 // its shape, its middle kept.
+#include "Commands.h"
 #include "PicpackTestSupport.h"
 #include "SetupCommand.h"
 

@@ -8,6 +8,7 @@
 #include <engine/SlideshowStep.h>
 #include <package/ByteSource.h>
 #include <package/JpegDecoder.h>
+#include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 #include <package/SetupPackage.h>
 
@@ -219,6 +220,48 @@ TEST_F(ShowFileTest, OpeningAndSavingAShowWritesItsPackageAgainByteForByte) {
   EXPECT_EQ(ReadTestFile(scratch / "Again.exe"), ReadTestFile(scratch / "TripSetup.exe"));
 }
 
+TEST_F(ShowFileTest, ASetupFileCarriesTheShowUnderItsOwnName) {
+  std::vector<uint8_t> installer(1000, 0x11);
+  installer[0] = 'M';
+  installer[1] = 'Z';
+  WriteTestFile(scratch / "Setup.exe", installer);
+  ShowDocument doc;
+  InsertPictures(doc, 0, {Path("Trip")});
+  SaveScreensaver(doc, scratch / "Trip.scr", engine);
+  // 서울 (Seoul): the title shows it in UTF-8; the installer reads the name in its ANSI code page,
+  // so the name is an ASCII one.
+  const struct {
+    const char* file;
+    const char* title;
+    const char* name;
+  } cases[] = {{"Trip.exe", "Trip", "Trip.scr"},
+               {"\xEC\x84\x9C\xEC\x9A\xB8.exe", "\xEF\xBB\xBF\xEC\x84\x9C\xEC\x9A\xB8", "Screensaver.scr"}};
+  for (const auto& c : cases) {
+    SaveSetupFile(doc, scratch / c.file, engine, scratch / "Setup.exe");
+    const MemoryByteSource setup(ReadTestFile(scratch / c.file));
+    EXPECT_EQ(ReadSetupBackdrop(setup).title, c.title);
+    const SetupPayload payload = LocateSetupPayload(setup);
+    EXPECT_EQ(payload.fileName, c.name);
+    EXPECT_EQ(setup.ReadBytesAt(payload.payloadOffset, payload.payloadLength), ReadTestFile(scratch / "Trip.scr"));
+  }
+}
+
+TEST_F(ShowFileTest, ThumbnailsShowPicturesTheWayTheShowWill) {
+  // Stored on its side with EXIF orientation 6: the thumbnail is upright, as the saved show is.
+  const RgbPixels upright = MakePixels(64, 48, Quarters);
+  WriteTestFile(scratch / "turned.jpg", EncodeTestJpeg(StoredForOrientation(upright, 6), 6));
+  ShowDocument doc;
+  InsertPictures(doc, 0, {Path("turned.jpg"), Path("Trip/sub/a.png")});
+  const Bitmap24 thumbnail = MakeThumbnail(doc.pictures[0], 32, 32);
+  ASSERT_EQ(thumbnail.width, 32);
+  // 32 x 24 in the middle: black bars above and below, red top left, white bottom right.
+  EXPECT_TRUE(Near(PixelAt(thumbnail, 16, 1), Rgb{0, 0, 0}, 8));
+  EXPECT_TRUE(Near(PixelAt(thumbnail, 8, 10), Rgb{255, 0, 0}, 40));
+  EXPECT_TRUE(Near(PixelAt(thumbnail, 24, 22), Rgb{255, 255, 255}, 40));
+  // A PNG of grey 200 at alpha 200, flattened onto the black background: 200 x 200 / 255.
+  EXPECT_TRUE(Near(PixelAt(MakeThumbnail(doc.pictures[1], 8, 8), 4, 4), Rgb{157, 157, 157}, 8));
+}
+
 TEST_F(ShowFileTest, EachPicturesSettingsAreWrittenAsTheEnginePlaysThem) {
   ShowDocument doc;
   InsertPictures(doc, 0, {Path("Trip/IMG_2.jpg"), Path("Trip/IMG_10.jpg"), Path("Trip/IMG_2.jpg"), Path("Trip/IMG_10.jpg")});
@@ -269,6 +312,19 @@ TEST_F(ShowFileTest, OpenedPicturesLargerThanTheFitBoxShrinkAndTheOthersAreCopie
   EXPECT_EQ(after.jpegs[1], before.jpegs[1]);
 }
 
+TEST_F(ShowFileTest, AShowSavedOverTheFileItWasOpenedFromKeepsItsPictures) {
+  Build({Path("Trip")}, "Trip.scr");
+  const WrittenShow before = ReadShow(scratch / "Trip.scr");
+  ShowDocument doc = OpenShow(scratch / "Trip.scr");
+  doc.pictures[1].caption = "changed";
+  MovePictures(doc, {2}, 0);
+  SaveScreensaver(doc, scratch / "Trip.scr", engine);
+  const WrittenShow after = ReadShow(scratch / "Trip.scr");
+  EXPECT_EQ(after.jpegs, (std::vector<std::vector<uint8_t>>{before.jpegs[2], before.jpegs[0], before.jpegs[1]}));
+  EXPECT_EQ(IniFile(after.settings).ReadString("Image2", "CAPTION", ""), "changed");
+  EXPECT_EQ(OpenShow(scratch / "Trip.scr").pictures[2].caption, "changed");
+}
+
 TEST_F(ShowFileTest, ACancelledSaveLeavesTheOldFileAndNoOther) {
   WriteTestFile(scratch / "Show.scr", {'o', 'l', 'd'});
   ShowDocument doc;
@@ -294,11 +350,13 @@ TEST_F(ShowFileTest, ABrokenFileOpensAsFarAsItCanBeReadWithItsProblems) {
   Build({Path("Trip/IMG_2.jpg"), Path("Trip/IMG_10.jpg")}, "Show.scr");
   std::vector<uint8_t> bytes = ReadTestFile(scratch / "Show.scr");
   const WrittenShow show = ReadShow(scratch / "Show.scr");
-  // The second picture's JPEG loses its start-of-image marker.
+  // The second picture's JPEG loses its start-of-image marker, the preview its bitmap mark.
   bytes[bytes.size() - show.jpegs[1].size()] = 0;
+  bytes[ScreensaverPackageOffset + 4] = 'X';
   WriteTestFile(scratch / "Broken.scr", bytes);
   ShowDocument doc = OpenShow(scratch / "Broken.scr");
-  EXPECT_EQ(doc.openProblems.size(), 1u);
+  EXPECT_EQ(doc.openProblems.size(), 2u);
+  EXPECT_TRUE(doc.show.preview.Empty());  // made again from the first picture
   ASSERT_EQ(doc.pictures.size(), 2u);
   EXPECT_EQ(doc.pictures[0].problem, "");
   EXPECT_NE(doc.pictures[1].problem, "");
@@ -306,7 +364,9 @@ TEST_F(ShowFileTest, ABrokenFileOpensAsFarAsItCanBeReadWithItsProblems) {
   const SaveReport report = SaveScreensaver(doc, scratch / "Fixed.scr", engine);
   EXPECT_EQ(report.pictures, 1u);
   EXPECT_EQ(report.skipped, 1u);
-  EXPECT_EQ(ReadShow(scratch / "Fixed.scr").jpegs, std::vector<std::vector<uint8_t>>{show.jpegs[0]});
+  const WrittenShow fixed = ReadShow(scratch / "Fixed.scr");
+  EXPECT_EQ(fixed.jpegs, std::vector<std::vector<uint8_t>>{show.jpegs[0]});
+  EXPECT_EQ(fixed.preview, show.preview);
 
   // Cut short inside the second record: the first picture opens, the cut is a problem.
   bytes.resize(bytes.size() - 10);

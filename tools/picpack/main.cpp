@@ -1,8 +1,6 @@
 // picpack: builds screensavers (and their setup files) from pictures, and looks into finished
 // ones. The first argument names the subcommand; without one, the arguments are a build's.
-#include "BuildCommand.h"
-#include "PackageCommands.h"
-#include "SetupCommand.h"
+#include "Commands.h"
 
 #include <iostream>
 #include <string>

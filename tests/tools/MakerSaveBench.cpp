@@ -1,0 +1,67 @@
+// PicShow Maker's save against picpack's build in one run: the same folder of pictures, the same
+// options (fit 3840x2160, quality 90), written turn about, each several times; the best time of
+// each, their ratio, and whether the two files are the same bytes (they must be); then the time
+// the Maker takes to open the written show again (headers only).
+// Usage: maker_save_bench ENGINE FOLDER OUTPUT-FOLDER [REPETITIONS]
+#include "BuildCommand.h"
+#include "ShowDocument.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<char> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::cerr << "usage: maker_save_bench ENGINE FOLDER OUTPUT-FOLDER [REPETITIONS]\n";
+    return 2;
+  }
+  const std::string engine = argv[1], folder = argv[2];
+  const fs::path out = argv[3];
+  const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+  BuildOptions options;  // picpack's defaults: fit 3840x2160, quality 90
+  options.engine = engine;
+  options.output = PathToUtf8(out / "picpack.scr");
+  options.inputs = {folder};
+  options.quiet = true;
+  double picpack = 1e30, maker = 1e30;
+  for (int i = 0; i < repetitions; ++i) {
+    std::ostringstream log;
+    picpack = std::min(picpack, Seconds([&] { BuildScreensaver(options, log); }));
+    maker = std::min(maker, Seconds([&] {
+      ShowDocument doc;
+      InsertPictures(doc, 0, {folder});
+      SaveScreensaver(doc, out / "maker.scr", PathFromUtf8(engine));
+    }));
+  }
+  double open = 1e30;
+  size_t opened = 0;
+  for (int i = 0; i < repetitions; ++i) {
+    open = std::min(open, Seconds([&] { opened = OpenShow(out / "maker.scr").pictures.size(); }));
+  }
+  const bool same = Bytes(out / "picpack.scr") == Bytes(out / "maker.scr");
+  std::printf("%-36s %8.2f s\n", "picpack build (best)", picpack);
+  std::printf("%-36s %8.2f s\n", "Maker save (best)", maker);
+  std::printf("%-36s %8.2f (goal: at most 1.10)\n", "Maker time / picpack time", maker / picpack);
+  std::printf("%-36s %8s\n", "same bytes", same ? "yes" : "NO");
+  std::printf("%-36s %8.3f s (%zu pictures)\n", "Maker open of that show (best)", open, opened);
+  return same ? 0 : 1;
+}
