@@ -582,12 +582,18 @@ void MakerWindow::Open() {
       {{L"Screensavers and Setup files", L"*.scr;*.exe"}, {L"All files", L"*.*"}},
       remembered.saveFolder);
   if (chosen.empty()) return;
-  ShowDocument opened = OpenShow(fs::path(chosen.front()), static_cast<int>(GetACP()));
+  OpenFile(fs::path(chosen.front()));
   remembered.saveFolder = DirectoryOf(chosen.front());
   SaveMakerSettings(remembered);
-  doc_ = std::move(opened);
+}
+
+void MakerWindow::OpenFile(const fs::path& file) {
+  doc_ = OpenShow(file, static_cast<int>(GetACP()));
   selection_.clear();
-  name_ = fs::path(chosen.front()).stem().wstring();
+  // Thumbnails are found by file and offset, which a file saved anew no longer keeps.
+  thumbnails_.clear();
+  ImageList_SetImageCount(images_, 2);
+  name_ = file.stem().wstring();
   UpdateTitle();
   RequestThumbnails();
   FillList();
@@ -647,6 +653,12 @@ void MakerWindow::Save(SaveKind kind) {
   if (kind == SaveKind::Screensaver) {
     name_ = output.stem().wstring();
     UpdateTitle();
+    // Saved over the file its pictures are read from, the show goes on from the new file.
+    reopenAfterSave_.clear();
+    for (const ShowPicture& p : doc_.pictures) {
+      std::error_code error;
+      if (p.record && fs::equivalent(p.source.file, output, error)) reopenAfterSave_ = output;
+    }
   }
   SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(doc_.pictures.size()));
   SendMessageW(progress_, PBM_SETPOS, 0, 0);
@@ -675,7 +687,9 @@ void MakerWindow::OnSaveFinished() {
   ShowWindow(cancel_, SW_HIDE);
   UpdateStatus();
   if (cancelled) SetWindowTextW(status_, L"The save was cancelled; nothing was written.");
+  const fs::path reopen = std::exchange(reopenAfterSave_, fs::path());
   if (!error.empty()) throw AppError(error);
+  if (!reopen.empty() && !cancelled) OpenFile(reopen);
   if (tryIt && !cancelled) RunAndRemove(output);
 }
 

@@ -71,11 +71,13 @@ class MakerWindow : public Window {
   void ChooseShowFile(const wchar_t* title, COMDLG_FILTERSPEC type, FilePart& file);
   void Save(SaveKind kind);
   void Open();
+  void OpenFile(const fs::path& file);
   void MoveDrag(POINT screen, bool drop);
   static void RunAndRemove(const fs::path& saver);
 
   ShowDocument doc_;
   std::vector<size_t> selection_;  // indices of the selected pictures, ascending
+  fs::path reopenAfterSave_;  // set while a save replaces the file the show is read from
   std::wstring name_;  // the show's name for the title; empty for a new one
   std::map<std::string, Thumbnail> thumbnails_;
   std::unique_ptr<ThumbnailWorkers> workers_;
