@@ -29,7 +29,7 @@ win: deps $(JPEGWIN)/.built-simd-ON-decoder-only-nogetenv
 	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(JPEGWIN) >/dev/null
 	@cmake --build $(WIN) -j2
 
-# picpack.exe: a tree of its own, whose JPEG library is the full libjpeg-turbo with TurboJPEG.
+# picpack.exe and PicShowMaker.exe: a tree of their own, whose JPEG library is the full libjpeg-turbo with TurboJPEG.
 $(PICPACKDEPS)/.built: scripts/build-picpack-win-deps.sh
 	@scripts/build-picpack-win-deps.sh
 
@@ -39,11 +39,12 @@ picpack-win: deps $(PICPACKDEPS)/.built
 	  -DPICSHOW_WIN_PREFIX=$(ROOT)/$(PICPACKDEPS) -DPICPACK_WIN_DEPS=$(ROOT)/$(PICPACKDEPS) \
 	  -DJPEG_LIBRARY=$(ROOT)/$(PICPACKDEPS)/lib/libturbojpeg.a \
 	  -DJPEG_INCLUDE_DIR=$(ROOT)/$(PICPACKDEPS)/include >/dev/null
-	@cmake --build $(PICPACKWIN) -j2 --target picpack
+	@cmake --build $(PICPACKWIN) -j2 --target picpack PicShowMaker
 
 dist: native win picpack-win
 	@mkdir -p dist
 	@cp $(PICPACKWIN)/tools/picpack/picpack.exe dist/picpack.exe
+	@cp $(PICPACKWIN)/maker/PicShowMaker.exe dist/PicShowMaker.exe
 	@cp $(WIN)/engine/PicShow.scr dist/PicShow.scr
 	@if [ -f $(WIN)/setup/Setup.exe ]; then cp $(WIN)/setup/Setup.exe dist/Setup.exe; fi
 	@ls -l dist

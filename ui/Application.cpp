@@ -11,6 +11,7 @@ HWND g_mainWindow = nullptr;
 bool g_terminated = false;
 bool g_busyCursor = false;
 constexpr wchar_t kDialogKeysProperty[] = L"PicShow.DialogKeys";
+constexpr wchar_t kAcceleratorsProperty[] = L"PicShow.Accelerators";
 
 // The window a message box belongs over: the active window of the program (a modal dialog
 // included), else the main window when it is shown. Without an owner a box could open behind a
@@ -23,6 +24,8 @@ HWND MessageOwner() {
 
 void Dispatch(MSG& msg) {
   HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  auto accelerators = top ? static_cast<HACCEL>(GetPropW(top, kAcceleratorsProperty)) : nullptr;
+  if (accelerators && TranslateAcceleratorW(top, accelerators, &msg)) return;
   if (top && GetPropW(top, kDialogKeysProperty) && IsDialogMessageW(top, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -58,6 +61,8 @@ void SetMainWindow(HWND window) {
 HWND MainWindow() { return g_mainWindow; }
 
 void EnableDialogKeys(HWND window) { SetPropW(window, kDialogKeysProperty, reinterpret_cast<HANDLE>(1)); }
+
+void SetAccelerators(HWND window, HACCEL table) { SetPropW(window, kAcceleratorsProperty, table); }
 
 int Run() {
   MSG msg;

@@ -35,6 +35,10 @@ HWND MainWindow();
 // default button, access keys.
 void EnableDialogKeys(HWND window);
 
+// Gives a top-level window the keyboard shortcuts of `table`: they reach it as WM_COMMAND before
+// its controls or the dialog keys see them. The table stays the caller's.
+void SetAccelerators(HWND window, HACCEL table);
+
 // Runs the message loop until the main window is gone or the application is told to terminate.
 // Returns the exit code (always 0).
 int Run();

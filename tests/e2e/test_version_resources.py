@@ -1,4 +1,4 @@
-"""What Windows reads from the version resources of the three programs in dist/ (the texts
+"""What Windows reads from the version resources of the programs in dist/ (the texts
 Explorer's Properties and the system's prompts show), through its own version services."""
 import os
 
@@ -8,6 +8,7 @@ PROGRAMS = [  # file, description, internal name, fixed size (None: any)
     ("PicShow.scr", "PicShow screensaver", "PicShow", 526336),
     ("Setup.exe", "PicShow Setup", "Setup", 231424),
     ("picpack.exe", "PicShow picture packer", "picpack", None),
+    ("PicShowMaker.exe", "PicShow Maker", "PicShowMaker", None),
 ]
 
 

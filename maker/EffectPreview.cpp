@@ -1,0 +1,76 @@
+#include "maker/EffectPreview.h"
+
+#include <builder/Picture.h>
+#include <effects/FxPixelCanvas.h>
+#include <effects/FxRecordingCanvas.h>
+
+#include "ui/WinGdi.h"
+
+namespace {
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kFrameMs = 16;
+
+Bitmap24 PreviewSized(const Bitmap24& picture) {
+  if (picture.Empty()) return Bitmap24(EffectPreview::Width, EffectPreview::Height);
+  return ShrunkPicture(picture, EffectPreview::Width, EffectPreview::Height);
+}
+}  // namespace
+
+EffectPreview::EffectPreview(HWND parent, int left, int top, int id) : frame_(Width, Height) {
+  Create(L"PicShowMakerEffectPreview", L"Effect preview", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
+         left, top, Width + 2, Height + 2, parent);
+  SetWindowLongPtrW(Handle(), GWLP_ID, id);
+}
+
+void EffectPreview::Play(const Bitmap24& from, const Bitmap24& to, int effect, int boxWidth) {
+  frame_ = PreviewSized(from);
+  to_ = PreviewSized(to);
+  copies_ = FxRecordEffect(static_cast<uint8_t>(effect), FxRect{0, 0, Width, Height},
+                           static_cast<uint8_t>(boxWidth));
+  done_ = 0;
+  start_ = GetTickCount64();
+  playing_ = true;
+  SetTimer(Handle(), kFrameTimer, kFrameMs, nullptr);
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void EffectPreview::Tick() {
+  const ULONGLONG elapsed = GetTickCount64() - start_;
+  const size_t due = elapsed >= TransitionMs ? copies_.size()
+                                             : static_cast<size_t>(copies_.size() * elapsed / TransitionMs);
+  if (due > done_) {
+    FxPixelCanvas canvas(to_, frame_);
+    for (; done_ < due; ++done_) canvas.Copy(copies_[done_].dst, copies_[done_].src);
+    InvalidateRect(Handle(), nullptr, FALSE);
+  }
+  if (done_ >= copies_.size()) {
+    // The end shows the whole new picture, whatever the effect left uncovered.
+    frame_ = to_;
+    InvalidateRect(Handle(), nullptr, FALSE);
+    KillTimer(Handle(), kFrameTimer);
+    playing_ = false;
+  }
+}
+
+LRESULT EffectPreview::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kFrameTimer) Tick();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(Handle(), &ps);
+      BITMAPINFO info = TopDownDib24(frame_.width, frame_.height);
+      SetDIBitsToDevice(dc, 0, 0, frame_.width, frame_.height, 0, 0, 0, frame_.height,
+                        frame_.pixels.data(), &info, DIB_RGB_COLORS);
+      EndPaint(Handle(), &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      KillTimer(Handle(), kFrameTimer);
+      break;
+  }
+  return Window::HandleMessage(message, wParam, lParam);
+}

@@ -1,0 +1,310 @@
+"""PicShow Maker under Wine, driven as a person drives it: a folder of photos named on the command
+line fills the storyboard with thumbnails; a caption and an effect are set with clicks and keys,
+the effect preview plays; Ctrl+S through the system's save dialog writes a screensaver whose
+package picpack reads back with those settings; a picture that cannot be read shows its badge and
+is left out of the save after one confirmation; dragging a thumbnail and Ctrl+Down reorder; a screensaver opens again (Ctrl+O) with its
+pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
+nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards."""
+import glob
+import os
+import shutil
+import subprocess
+import time
+
+from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, close,
+                     flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
+
+SUFFIX = " \u2014 PicShow Maker"
+PLACEHOLDER = (0x60, 0x60, 0x60)  # the grey shown until a thumbnail is made
+BADGE = (0x70, 0x20, 0x20)        # the dark red around the warning sign
+THUMB_W, THUMB_H = 160, 120
+PREVIEW_W, PREVIEW_H = 240, 135
+PANEL_W = 300
+# Where the first thumbnail stands in the storyboard, from the list view's top-left corner.
+FIRST_THUMB = (9, 5)
+EDGE = (174, 174, 174)  # the storyboard's sunken edge
+
+
+def inspect(path):
+    r = subprocess.run([PICPACK, "inspect", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                       text=True, timeout=60)
+    return r.returncode, r.stdout
+
+
+def settings_lines(report):
+    """The settings text's lines as inspect shows them ("  | KEY=value")."""
+    return [line.split("| ", 1)[1] for line in report.splitlines() if "| " in line]
+
+
+def section(lines, name):
+    start = lines.index(f"[{name}]") + 1
+    end = next((i for i in range(start, len(lines)) if lines[i].startswith("[")), len(lines))
+    return lines[start:end]
+
+
+class MakerTest(SessionTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.tools = cls.s.drive_c("maker")
+        os.makedirs(cls.tools)
+        for name in ("PicShowMaker.exe", "PicShow.scr", "Setup.exe"):
+            shutil.copy(os.path.join(DIST, name), cls.tools)
+        cls.out = cls.s.drive_c("out")
+        os.makedirs(cls.out)
+
+    def start_maker(self, *inputs):
+        proc = self.s.start_program(os.path.join(self.tools, "PicShowMaker.exe"), *inputs)
+        self.addCleanup(self.stop_maker, proc)
+        return proc
+
+    def stop_maker(self, proc):
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+    def choose_file(self, wid, keys, title, path):
+        """Opens a file dialog by its shortcut and gives it the path, as a person types it."""
+        self.s.key(wid, keys)
+        dialog = self.s.wait_window(title, 20)
+        self.assertIsNotNone(dialog, f"{keys} opens the system's dialog titled {title!r}")
+        self.type_file_name(dialog, path)
+
+    def written_settings(self, path):
+        """Waits for the file and gives its settings lines as picpack inspect reads them, after
+        checking that inspect finds no problem."""
+        self.assertTrue(wait_until(lambda: os.path.isfile(path), 60), os.listdir(self.out))
+        code, report = inspect(path)
+        self.assertEqual(code, 0, report)
+        return settings_lines(report)
+
+    def type_file_name(self, dialog, path):
+        """Replaces the name the save dialog offers with the path, and accepts it."""
+        self.s.key(dialog, "Home", "shift+End")
+        self.s.xdotool("type", "--delay", "20", self.s.windows_path(path))
+        self.s.key(dialog, "Return")
+
+    def layout(self, wid):
+        """Screen positions of the client area's top (under the menu bar), of the storyboard's
+        inside top-left corner and of the panel's left edge (the panel stands at the right)."""
+        x, y, w, h = self.s.window_geometry(wid)
+
+        def client_top():
+            # The storyboard's sunken edge is the first grey row under the (white) menu bar.
+            shot = Shot.grab(self.s, x + 100, y, 1, 80)
+            return next((y + yy for yy in range(80) if close(shot.px(0, yy), EDGE, tol=12)), None)
+        top = wait_until(client_top, 10)
+        self.assertIsNotNone(top, "the window is drawn")
+        return top, (x + 1, top + 1), x + w - PANEL_W
+
+    def thumb_box(self, corner, index, per_row):
+        spacing_x, spacing_y = THUMB_W + 16, THUMB_H + 36
+        col, row = index % per_row, index // per_row
+        return (corner[0] + FIRST_THUMB[0] + col * spacing_x,
+                corner[1] + FIRST_THUMB[1] + row * spacing_y, THUMB_W, THUMB_H)
+
+    def wait_thumbnails(self, corner, count, per_row=3, timeout=30):
+        """Waits until none of the first `count` thumbnails is the grey placeholder."""
+        def ready():
+            shot = Shot.grab(self.s)
+            for i in range(count):
+                x, y, w, h = self.thumb_box(corner, i, per_row)
+                if close(shot.mean(x + 20, y + 20, w - 40, h - 40), PLACEHOLDER, tol=6):
+                    return None
+            return shot
+        return wait_until(ready, timeout, interval=0.3)
+
+    def test_a_folder_becomes_a_storyboard_and_a_screensaver_with_the_settings_made(self):
+        folder = self.s.drive_c("photos", "Holiday")
+        os.makedirs(folder)
+        # Natural order: "IMG 2" before "IMG 10".
+        photo_jpeg(folder, "IMG 10.jpg", 1600, 1200, seed=3)
+        photo_jpeg(folder, "IMG 2.jpg", 1200, 1600, seed=2)
+        flat_jpeg(folder, "IMG 1.jpg", (0, 160, 0), 800, 600)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Holiday" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "the window is titled after the folder")
+        top, corner, panel = self.layout(wid)
+        shot = self.wait_thumbnails(corner, 3)
+        self.assertIsNotNone(shot, "every thumbnail replaces its placeholder")
+        save_shot(self.s, shot, "maker-storyboard.png")
+        # The first thumbnail is the green picture, in natural order before "IMG 2" and "IMG 10".
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.assertTrue(close(shot.px(x + w // 2, y + h // 2), (0, 160, 0), tol=40),
+                        shot.px(x + w // 2, y + h // 2))
+        # "IMG 2" stands upright: a portrait thumbnail has black bars left and right.
+        x, y, w, h = self.thumb_box(corner, 1, 3)
+        self.assertTrue(close(shot.px(x + 3, y + h // 2), (0, 0, 0), tol=8))
+        self.assertFalse(close(shot.mean(x + w // 2 - 10, y + 20, 20, h - 40), (0, 0, 0), tol=20))
+
+        # Select the second picture, then Tab to its caption and on to its effect.
+        self.s.click(x + w // 2, y + h // 2)
+        time.sleep(0.5)
+        self.s.key(wid, "Tab")
+        self.s.xdotool("type", "--delay", "30", "Beach day")
+        self.s.key(wid, "Tab", "Tab", "Tab")  # display time, placement, effect
+        # The preview sits under the picture panel's heading and five rows, inside its border.
+        px, py = panel + 8 + 1, top + 6 + 20 + 5 * 28 + 1
+        before = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+        self.s.key(wid, "5")  # "5 — Horizontal Wipe In"
+        time.sleep(0.45)
+        mid = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+        save_shot(self.s, Shot.grab(self.s), "maker-preview-mid.png")
+        time.sleep(1.6)
+        end = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+        save_shot(self.s, Shot.grab(self.s), "maker-preview-end.png")
+        self.assertNotEqual(mid.data, end.data, "the preview is mid-transition 0.45 s in")
+        self.assertNotEqual(mid.data, before.data)
+        # Horizontal wipe in: the new picture comes from the left and right edges towards the
+        # middle, so midway the edges show it and the middle does not yet.
+        self.assertEqual(mid.px(5, PREVIEW_H // 2), end.px(5, PREVIEW_H // 2))
+        self.assertNotEqual(mid.mean(PREVIEW_W // 2 - 5, 20, 10, PREVIEW_H - 40),
+                            end.mean(PREVIEW_W // 2 - 5, 20, 10, PREVIEW_H - 40))
+
+        # Ctrl+S: the system's save dialog, titled "Save screensaver".
+        target = os.path.join(self.out, "Seaside.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        lines = self.written_settings(target)
+        self.assertIsNotNone(self.s.wait_window("Seaside" + SUFFIX, 20),
+                             "the window is titled after the saved show")
+        self.assertEqual([n for n in os.listdir(self.out) if n != "Seaside.scr"], [],
+                         "no temporary file is left beside the screensaver")
+        first, second, third = (section(lines, f"Image{n}") for n in range(3))
+        self.assertIn("NAME=IMG 1", first)
+        self.assertIn("NAME=IMG 2", second)
+        self.assertIn("NAME=IMG 10", third)
+        self.assertIn("LOCAL=1", second)
+        self.assertIn("CAPTION=Beach day", second)
+        self.assertIn("TRANSITION=05", second)
+        self.assertIn("LOCAL=0", first)
+        self.assertIn("TRANSITION=00", first)
+
+    def test_a_picture_with_a_badge_is_left_out_after_asking_and_drags_and_keys_reorder(self):
+        folder = self.s.drive_c("photos", "Mixed")
+        os.makedirs(folder)
+        flat_jpeg(folder, "a.jpg", (0, 0, 200), 640, 480)
+        with open(os.path.join(folder, "b.jpg"), "wb") as f:
+            f.write(b"\xff\xd8\xff\xe0 this is not a picture")
+        flat_jpeg(folder, "c.jpg", (200, 200, 0), 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Mixed" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        _, corner, _ = self.layout(wid)
+        shot = self.wait_thumbnails(corner, 3)
+        self.assertIsNotNone(shot)
+        save_shot(self.s, shot, "maker-badge.png")
+        x, y, w, h = self.thumb_box(corner, 1, 3)
+        self.assertTrue(close(shot.px(x + 6, y + 6), BADGE, tol=10), shot.px(x + 6, y + 6))
+        # The warning sign's yellow stands in the middle of the badge.
+        self.assertTrue(close(shot.px(x + w // 2 - 15, y + 85), (0xFF, 0xD0, 0x00), tol=20))
+
+        # Drag "c" onto the left half of "a": it moves before it.
+        cx, cy, w, h = self.thumb_box(corner, 2, 3)
+        ax, ay, _, _ = self.thumb_box(corner, 0, 3)
+        self.s.click(cx + w // 2, cy + h // 2)
+        time.sleep(0.5)
+        self.s.xdotool("mousedown", "1")
+        for step in range(1, 11):
+            self.s.mousemove(cx + w // 2 + (ax + 30 - cx - w // 2) * step // 10, cy + h // 2)
+            time.sleep(0.05)
+        self.s.xdotool("mouseup", "1")
+        # The blue picture, not selected (a selected one is drawn tinted), now stands second.
+        bx, by, _, _ = self.thumb_box(corner, 1, 3)
+        moved = wait_until(lambda: (lambda g: g if close(g.px(bx + w // 2, by + h // 2), (0, 0, 200), 40)
+                                    else None)(Shot.grab(self.s)), 10)
+        self.assertIsNotNone(moved, "the yellow picture moves before the blue one")
+        save_shot(self.s, moved, "maker-dragged.png")
+        # Ctrl+Down moves it one place down again, after the blue picture.
+        self.s.key(wid, "ctrl+Down")
+        self.assertTrue(wait_until(lambda: close(Shot.grab(self.s).px(ax + w // 2, ay + h // 2),
+                                                 (0, 0, 200), 40), 10))
+
+        target = os.path.join(self.out, "Mixed.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        # One confirmation names the picture left out; nothing is written before it.
+        box = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(box, "the Maker asks before leaving a picture out")
+        self.assertFalse(os.path.exists(target))
+        self.s.key(box, "Return")
+        lines = self.written_settings(target)
+        self.assertIn("COUNT=1", section(lines, "HEADER"))
+        self.assertIn("NAME=a", section(lines, "Image0"))
+        self.assertIn("NAME=c", section(lines, "Image1"))
+
+    def test_a_screensaver_opens_again_and_becomes_a_setup_file(self):
+        folder = self.s.drive_c("photos", "Club")
+        os.makedirs(folder)
+        pictures = [flat_jpeg(folder, f"{n}.jpg", colour, 640, 480)
+                    for n, colour in (("x", (200, 0, 0)), ("y", (0, 0, 200)))]
+        saver = make_saver(self.s.drive_c("made", "Club night.scr"), pictures,
+                           "--local-caption", "Night {name}", "--transition", "7")
+        self.start_maker()
+        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "a new show is untitled")
+        self.choose_file(wid, "ctrl+o", "Open", saver)
+        wid = self.s.wait_window("Club night" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
+        _, corner, _ = self.layout(wid)
+        shot = self.wait_thumbnails(corner, 2)
+        self.assertIsNotNone(shot, "the opened pictures get their thumbnails")
+        save_shot(self.s, shot, "maker-reopened.png")
+        for index, colour in enumerate(((200, 0, 0), (0, 0, 200))):
+            x, y, w, h = self.thumb_box(corner, index, 3)
+            self.assertTrue(close(shot.px(x + w // 2, y + h // 2), colour, tol=40))
+
+        target = os.path.join(self.out, "Club Setup.exe")
+        self.choose_file(wid, "ctrl+shift+s", "Save Setup file", target)
+        lines = self.written_settings(target)
+        # The captions and effects of the opened screensaver come through to the Setup file's.
+        self.assertIn("CAPTION=Night x", section(lines, "Image0"))
+        self.assertIn("CAPTION=Night y", section(lines, "Image1"))
+        self.assertIn("TRANSITION=07", section(lines, "Image1"))
+
+    def test_a_cancelled_save_writes_no_file(self):
+        folder = self.s.drive_c("photos", "Large")
+        os.makedirs(folder)
+        first = photo_jpeg(folder, "p00.jpg", 4000, 3000, seed=5)
+        for n in range(1, 40):
+            shutil.copy(first, os.path.join(folder, f"p{n:02d}.jpg"))
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Large" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        x, y, w, h = self.s.window_geometry(wid)
+        target = os.path.join(self.out, "Large.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        def saving():
+            return [n for n in os.listdir(self.out) if n.startswith("Large")]
+        self.assertTrue(wait_until(saving, 20), "the save has started")
+        time.sleep(1.0)
+        save_shot(self.s, Shot.grab(self.s), "maker-saving.png")
+        # Cancel stands at the storyboard's bottom right, above the status bar.
+        self.s.click(x + w - PANEL_W - 52, y + h - 21 - 20)
+        time.sleep(1.0)
+        save_shot(self.s, Shot.grab(self.s), "maker-cancel-clicked.png")
+        self.assertTrue(wait_until(lambda: not saving(), 30), saving())
+        save_shot(self.s, Shot.grab(self.s), "maker-cancelled.png")
+        # Nothing turns up afterwards either: the save has ended.
+        time.sleep(3)
+        self.assertEqual(saving(), [])
+
+    def test_try_it_plays_the_show_full_screen_and_removes_its_file_afterwards(self):
+        folder = self.s.drive_c("photos", "Try")
+        os.makedirs(folder)
+        flat_jpeg(folder, "only.jpg", (0, 180, 180), 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Try" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+
+        def tried():
+            return glob.glob(self.s.drive_c("**", "PicShow Maker try *.scr"), recursive=True)
+        self.s.key(wid, "F5")
+        saver = self.s.wait_window(SAVER_TITLE, 60)
+        self.assertIsNotNone(saver, "F5 runs the show full screen")
+        self.assertEqual(len(tried()), 1, "from a temporary screensaver file")
+        shot = settled_screen(self.s, lambda g: close(g.px(SCREEN_W // 2, SCREEN_H // 2), (0, 180, 180), 30))
+        save_shot(self.s, shot, "maker-try-it.png")
+        self.assertTrue(close(shot.px(SCREEN_W // 2, SCREEN_H // 2), (0, 180, 180), 30))
+        # A key ends it, as any screensaver; then the temporary file goes.
+        self.s.key(saver, "Escape")
+        self.assertTrue(wait_until(lambda: not self.s.find_windows(SAVER_TITLE), 20))
+        self.assertTrue(wait_until(lambda: not tried(), 20), tried())
