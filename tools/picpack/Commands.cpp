@@ -386,8 +386,9 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
     BuildOptions options = ParseBuildArguments(args);
     BuildReport report = BuildScreensaver(options, err);
     if (!options.quiet) {
-      out << "picpack: wrote " << PathToUtf8(BuildOutputPath(options)) << ": "
-          << report.kept + report.turned + report.encoded << " pictures ("
+      const size_t pictures = report.kept + report.turned + report.encoded;
+      out << "picpack: wrote " << PathToUtf8(BuildOutputPath(options)) << ": " << pictures
+          << (pictures == 1 ? " picture (" : " pictures (")
           << report.kept << " kept as they were, " << report.turned << " turned losslessly, "
           << report.encoded << " encoded again";
       if (report.skipped) out << ", " << report.skipped << " left out";
