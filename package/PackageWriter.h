@@ -50,7 +50,7 @@ struct PictureSettings {
   std::string size = "1";
   std::string transition = "00";
   std::string caption;
-  std::string scale;  // this picture's SCALE when not empty; GLOBALSET SCALE rules otherwise
+  std::string scale = "";  // this picture's SCALE when not empty; GLOBALSET SCALE rules otherwise
 };
 struct SettingsTextOptions {
   std::string count;  // HEADER COUNT as written; usually pictures.size() - 1
