@@ -559,8 +559,10 @@ void MakerWindow::CheckCaption() {
   }
   const std::wstring topText = UnwritableText(doc_.show.caption, doc_.show.codePage);
   captionMarks_.clear();
-  if (!topText.empty()) captionMarks_ += L"\u26A0 The top caption: " + topText + L"  ";
-  if (!pictureText.empty()) captionMarks_ += L"\u26A0 The caption: " + pictureText;
+  if (!topText.empty()) captionMarks_ = L"The top caption: " + topText;
+  if (!pictureText.empty()) {
+    captionMarks_ += (captionMarks_.empty() ? L"" : L"  |  ") + (L"The caption: " + pictureText);
+  }
   for (auto [mark, label, box, text] : {std::tuple{IdCaptionMark, IdCaptionLabel, IdCaption, pictureText},
                                         std::tuple{IdTopCaptionMark, IdTopCaptionLabel, IdTopCaption, topText}}) {
     const HWND markWindow = GetDlgItem(Handle(), mark);

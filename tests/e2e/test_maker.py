@@ -12,6 +12,7 @@ import subprocess
 import time
 import unittest
 
+from test_code_pages import link_hangul_font
 from test_saver_screens import HighDpiSession
 from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool,
                      close, flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
@@ -57,6 +58,8 @@ class MakerSession(SessionTestCase):
         cls.out = cls.s.drive_c("out")
         os.makedirs(cls.out)
         cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
+        # The window's font (Wine's Tahoma) draws Hangul from a linked font, as Windows does.
+        link_hangul_font(cls.s, "Tahoma")
 
     def start_maker(self, *inputs):
         proc = self.s.start_program(os.path.join(self.tools, "PicShowMaker.exe"), *inputs)
