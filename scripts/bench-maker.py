@@ -4,8 +4,10 @@ libjpeg-turbo alone in the same run:
     Wine (makerprobe) sends the window a message every few milliseconds and times each answer;
     goal: the longest wait <= 50 ms;
   - the time from the window showing until every thumbnail is made (its status bar stops counting
-    "thumbnails to make"), against `djpeg -scale 1/8` over the same photos on as many processes
-    as there are processors, timed before and after the Maker (their mean); goal: <= 1.5 x djpeg.
+    "thumbnails to make"), in a second opening with the probe only reading the status bar (its
+    messages would take processor time from the thumbnails), against `djpeg -scale 1/8` over the
+    same photos on as many processes as there are processors, timed before and after the Maker
+    (their mean); goal: <= 1.5 x djpeg.
 The photos are N hard links to four 6000x4000 (24 MP) photo-like JPEGs made once into
 build/bench-maker (each is decoded on its own; the files stay in the page cache for both).
 Usage: python3 scripts/bench-maker.py [--photos N]   (default 200)
@@ -71,18 +73,24 @@ def main():
             shutil.copy(os.path.join(DIST, program), tools)
         before = djpeg_seconds(folder)
         title = f"{name} \u2014 PicShow Maker"
-        prober = subprocess.Popen([WINE, probe, title, str(args.photos), "600"], env=session.env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        time.sleep(1)  # the probe is looking for the window before the Maker starts
-        maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"), "Z:" + folder.replace("/", "\\"))
-        out, _ = prober.communicate(timeout=700)
-        maker.kill()
-        maker.wait()
+
+        def open_folder(*probe_options):
+            prober = subprocess.Popen([WINE, probe, title, str(args.photos), "600", *probe_options],
+                                      env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                      text=True)
+            time.sleep(1)  # the probe is looking for the window before the Maker starts
+            maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"),
+                                          "Z:" + folder.replace("/", "\\"))
+            out, _ = prober.communicate(timeout=700)
+            maker.kill()
+            maker.wait()
+            return dict(kv.split("=") for kv in out.split())
+        values = open_folder()
+        ready = float(open_folder("--status-only")["ready_s"])
         after = djpeg_seconds(folder)
     finally:
         session.stop()
-    values = dict(kv.split("=") for kv in out.split())
-    longest, ready = float(values["max_ms"]), float(values["ready_s"])
+    longest = float(values["max_ms"])
     djpeg = (before + after) / 2
     print(f"PicShow Maker opening {args.photos} photos of 6000x4000 (hard links to {BASES}), "
           f"{os.cpu_count()} processors")
@@ -91,7 +99,7 @@ def main():
     if ready < 0:
         print("  the thumbnails were not all made within 600 s: not met")
         return
-    print(f"  every thumbnail made {ready:.2f} s after the window showed")
+    print(f"  every thumbnail made {ready:.2f} s after the window showed (probed: {float(values['ready_s']):.2f} s)")
     print(f"  djpeg -scale 1/8 on {os.cpu_count()} processes: {before:.2f} s before, {after:.2f} s after")
     print(f"  Maker / djpeg: {ready / djpeg:.2f} (goal <= 1.5): {verdict(ready <= 1.5 * djpeg)}")
 
