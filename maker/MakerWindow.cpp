@@ -15,11 +15,13 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "maker/MakerSettings.h"
 #include "maker/SaveJob.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
+#include "ui/Dpi.h"
 #include "ui/FileDialog.h"
 #include "ui/WinText.h"
 
@@ -30,7 +32,7 @@ enum Command : int {
   IdDelete, IdMoveUp, IdMoveDown, IdSortName, IdSortDate, IdSelectAll,
   IdList = 1000, IdCaption, IdWait, IdPlacement, IdEffect, IdBoxWidth, IdPlay, IdPreview,
   IdTopCaption, IdBackground, IdShrink, IdCodePage, IdMusic, IdSetupTitle, IdLogo,
-  IdStatus, IdProgress, IdCancel,
+  IdStatus, IdProgress, IdCancel, IdCaptionLabel, IdTopCaptionLabel, IdCaptionMark, IdTopCaptionMark,
 };
 
 constexpr UINT WmThumbnail = WM_APP + 1;
@@ -39,7 +41,7 @@ constexpr UINT WmSelection = WM_APP + 3;
 constexpr UINT WmSaveProgress = WM_APP + 4;
 constexpr int ThumbWidth = 160, ThumbHeight = 120;
 constexpr int PanelWidth = 300;
-constexpr int Row = 24, Gap = 4, LabelWidth = 96;
+constexpr int Row = 24, Gap = 4, LabelWidth = 96, MarkSize = 16;
 constexpr wchar_t kProgramName[] = L"PicShow Maker";
 constexpr wchar_t kTitleSuffix[] = L" \u2014 PicShow Maker";
 
@@ -121,10 +123,11 @@ MakerWindow::MakerWindow() {
          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, CW_USEDEFAULT, CW_USEDEFAULT,
          remembered.width, remembered.height, nullptr, icon, GetSysColorBrush(COLOR_BTNFACE));
   app::SetMainWindow(Handle());
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  // The remembered size is in 96-DPI pixels, so the window keeps its look at any DPI.
+  dpi_ = WindowDpi(Handle());
+  font_ = CreateMessageFont(dpi_);
+  SetWindowPos(Handle(), nullptr, 0, 0, Px(remembered.width), Px(remembered.height),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CreateMenus();
   CreateControls();
   workers_ = std::make_unique<ThumbnailWorkers>(Handle(), WmThumbnail, ThumbWidth, ThumbHeight);
@@ -147,8 +150,8 @@ void MakerWindow::OnDestroy() {
   RECT r{};
   if (!IsIconic(Handle()) && GetWindowRect(Handle(), &r)) {
     MakerSettings remembered = LoadMakerSettings();
-    remembered.width = r.right - r.left;
-    remembered.height = r.bottom - r.top;
+    remembered.width = MulDiv(r.right - r.left, 96, dpi_);
+    remembered.height = MulDiv(r.bottom - r.top, 96, dpi_);
     SaveMakerSettings(remembered);
   }
   save_.reset();
@@ -220,11 +223,10 @@ void MakerWindow::CreateControls() {
     DeleteObject(bitmap);
   }
   SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
-  SendMessageW(list_, LVM_SETICONSPACING, 0, MAKELPARAM(ThumbWidth + 16, ThumbHeight + 36));
 
   // The panels, in the order of their layout (and of the Tab key).
-  auto label = [&](const wchar_t* text) {
-    panel_.push_back(CreateChild(w, L"STATIC", text, SS_LEFT, 0, 0, 10, 10, -1, font_));
+  auto label = [&](const wchar_t* text, int id = -1) {
+    panel_.push_back(CreateChild(w, L"STATIC", text, SS_LEFT, 0, 0, 10, 10, id, font_));
   };
   auto control = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
     HWND h = CreateChild(w, cls, text, WS_TABSTOP | style, 0, 0, 10, 10, id, font_,
@@ -234,7 +236,7 @@ void MakerWindow::CreateControls() {
   };
   const DWORD dropList = CBS_DROPDOWNLIST | WS_VSCROLL;
   panel_.push_back(CreateChild(w, L"STATIC", L"Picture", SS_LEFT, 0, 0, 10, 10, -1, font_));
-  label(L"&Caption:");
+  label(L"&Caption:", IdCaptionLabel);
   control(L"EDIT", L"", ES_AUTOHSCROLL, IdCaption);
   label(L"&Display time:");
   HWND wait = control(L"COMBOBOX", L"", dropList, IdWait);
@@ -259,7 +261,7 @@ void MakerWindow::CreateControls() {
   control(L"BUTTON", L"&Play", BS_PUSHBUTTON, IdPlay);
 
   panel_.push_back(CreateChild(w, L"STATIC", L"Show", SS_LEFT, 0, 0, 10, 10, -1, font_));
-  label(L"&Top caption:");
+  label(L"&Top caption:", IdTopCaptionLabel);
   control(L"EDIT", L"", ES_AUTOHSCROLL, IdTopCaption);
   label(L"Backgro&und:");
   control(L"BUTTON", L"Black\u2026", BS_PUSHBUTTON, IdBackground);
@@ -284,9 +286,36 @@ void MakerWindow::CreateControls() {
   cancel_ = CreateChild(w, L"BUTTON", L"Cancel", BS_PUSHBUTTON, 0, 0, 10, 10, IdCancel, font_);
   ShowWindow(progress_, SW_HIDE);
   ShowWindow(cancel_, SW_HIDE);
+
+  // The warning marks beside the captions' labels, shown while a caption has characters the
+  // code page cannot hold; their tooltips (and the caption boxes') name the characters.
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+  for (int id : {IdCaptionMark, IdTopCaptionMark}) {
+    HWND mark = CreateChild(w, L"STATIC", L"", SS_ICON | SS_NOTIFY | SS_CENTERIMAGE, 0, 0, 16, 16, id, font_);
+    ShowWindow(mark, SW_HIDE);
+  }
+  for (int id : {IdCaption, IdCaptionMark, IdTopCaption, IdTopCaptionMark}) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = w;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(w, id));
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
+// The window's design is in 96-DPI pixels, scaled to the window's DPI; the thumbnails and the
+// effect preview are pictures and keep their size in pixels.
 void MakerWindow::Layout() {
+  if (panel_.empty()) return;  // the controls are not made yet
+  const int Row = Px(::Row), Gap = Px(::Gap), LabelWidth = Px(::LabelWidth), PanelWidth = Px(::PanelWidth);
+  const int MarkSize = Px(::MarkSize);
+  // The thumbnails' names under them, in the font's size.
+  SendMessageW(list_, LVM_SETICONSPACING, 0, MAKELPARAM(ThumbWidth + Px(16), ThumbHeight + Px(36)));
   RECT client{};
   GetClientRect(Handle(), &client);
   SendMessageW(status_, WM_SIZE, 0, 0);
@@ -297,22 +326,23 @@ void MakerWindow::Layout() {
   const int panelLeft = std::max(0, static_cast<int>(client.right) - PanelWidth);
   MoveWindow(list_, 0, 0, panelLeft, bottom, TRUE);
   // Progress bar and Cancel at the bottom of the storyboard while a save runs.
-  MoveWindow(progress_, 8, bottom - Row - 6, std::max(40, panelLeft - 110), Row - 4, TRUE);
-  MoveWindow(cancel_, std::max(50, panelLeft - 96), bottom - Row - 8, 88, Row, TRUE);
-  int y = 6;
-  const int x = panelLeft + 8, width = PanelWidth - 16, fieldWidth = width - LabelWidth;
+  MoveWindow(progress_, Px(8), bottom - Row - Px(6), std::max(Px(40), panelLeft - Px(110)), Row - Px(4), TRUE);
+  MoveWindow(cancel_, std::max(Px(50), panelLeft - Px(96)), bottom - Row - Px(8), Px(88), Row, TRUE);
+  int y = Px(6);
+  const int x = panelLeft + Px(8), width = PanelWidth - Px(16), fieldWidth = width - LabelWidth;
   size_t i = 0;
   auto next = [&] { return panel_[i++]; };
   auto heading = [&] {
-    MoveWindow(next(), x, y, width, Row - 6, TRUE);
-    y += Row - 4;
+    MoveWindow(next(), x, y, width, Row - Px(6), TRUE);
+    y += Row - Px(4);
   };
   auto field = [&](bool combo) {
-    MoveWindow(next(), x, y + 4, LabelWidth - 4, Row - 6, TRUE);
-    MoveWindow(next(), x + LabelWidth, y, fieldWidth, combo ? Row + 200 : Row - 2, TRUE);
+    MoveWindow(next(), x, y + Px(4), LabelWidth - Px(4), Row - Px(6), TRUE);
+    MoveWindow(next(), x + LabelWidth, y, fieldWidth, combo ? Row + Px(200) : Row - Px(2), TRUE);
     y += Row + Gap;
   };
   heading();
+  PlaceMark(IdCaptionMark, x + LabelWidth - Px(4) - MarkSize, y + (Row - Px(2) - MarkSize) / 2);
   field(false);  // caption
   field(true);   // display time
   field(true);   // placement
@@ -320,9 +350,10 @@ void MakerWindow::Layout() {
   field(false);  // box width
   MoveWindow(next(), x, y, EffectPreview::Width + 2, EffectPreview::Height + 2, TRUE);
   y += EffectPreview::Height + 2 + Gap;
-  MoveWindow(next(), x, y, 80, Row, TRUE);  // Play
+  MoveWindow(next(), x, y, Px(80), Row, TRUE);  // Play
   y += Row + 2 * Gap;
   heading();
+  PlaceMark(IdTopCaptionMark, x + LabelWidth - Px(4) - MarkSize, y + (Row - Px(2) - MarkSize) / 2);
   field(false);  // top caption
   field(false);  // background
   field(true);   // shrink
@@ -369,6 +400,7 @@ void MakerWindow::RequestThumbnails() {
 }
 
 void MakerWindow::FillList() {
+  saveResult_.clear();  // the show has changed since
   filling_ = true;
   SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
@@ -420,7 +452,7 @@ void MakerWindow::OnThumbnail(LPARAM lParam) {
     item.iImage = thumb.image;
     SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
-  if (!thumb.error.empty() || !selection_.empty()) UpdateStatus();
+  UpdateStatus();
 }
 
 void MakerWindow::ReadSelection() {
@@ -445,6 +477,7 @@ void MakerWindow::ShowSelection() {
     EnableWindow(GetDlgItem(Handle(), id), any);
   }
   filling_ = false;
+  CheckCaption();
 }
 
 void MakerWindow::ShowShowSettings() {
@@ -490,19 +523,66 @@ void MakerWindow::ApplyToSelected(int control) {
   if (control == IdEffect) PlayPreview();
 }
 
-// A caption character the show's code page cannot hold is named in the status bar as it is typed.
+namespace {
+// What a caption holds that the code page cannot: "“사”, “진” cannot be written in code page
+// 1252"; empty when it can be written.
+std::wstring UnwritableText(const std::string& caption, int codePage) {
+  std::vector<UnwritableCharacter> unwritable;
+  try {
+    unwritable = UnwritableCharacters(caption, codePage);
+  } catch (const std::runtime_error& error) {  // a code page this system does not know
+    return Utf8ToWide(error.what());
+  }
+  std::wstring characters;
+  for (const UnwritableCharacter& c : unwritable) {
+    const std::wstring quoted = L"\u201C" + Utf8ToWide(c.text) + L"\u201D";
+    if (characters.find(quoted) != std::wstring::npos) continue;
+    characters += (characters.empty() ? L"" : L", ") + quoted;
+  }
+  if (characters.empty()) return characters;
+  return characters + L" cannot be written in code page " + std::to_wstring(codePage);
+}
+}  // namespace
+
+void MakerWindow::PlaceMark(int id, int left, int top) {
+  MoveWindow(GetDlgItem(Handle(), id), left, top, Px(MarkSize), Px(MarkSize), TRUE);
+}
+
+// A caption character the show's code page cannot hold is marked at the caption as it is typed:
+// its label turns red, a warning sign stands beside it, and its tooltip and the status bar name
+// the characters.
 void MakerWindow::CheckCaption() {
-  std::wstring marks;
-  auto check = [&](const std::string& text, const std::wstring& where) {
-    for (const UnwritableCharacter& c : UnwritableCharacters(text, doc_.show.codePage)) {
-      marks += L"\u26A0 " + where + L": \u201C" + Utf8ToWide(c.text) + L"\u201D cannot be written in code page " +
-               std::to_wstring(doc_.show.codePage) + L"  ";
-      break;
+  std::wstring pictureText;
+  for (size_t i : selection_) {
+    pictureText = UnwritableText(doc_.pictures[i].caption, doc_.show.codePage);
+    if (!pictureText.empty()) break;
+  }
+  const std::wstring topText = UnwritableText(doc_.show.caption, doc_.show.codePage);
+  captionMarks_.clear();
+  if (!topText.empty()) captionMarks_ = L"The top caption: " + topText;
+  if (!pictureText.empty()) {
+    captionMarks_ += (captionMarks_.empty() ? L"" : L"  |  ") + (L"The caption: " + pictureText);
+  }
+  for (auto [mark, label, box, text] : {std::tuple{IdCaptionMark, IdCaptionLabel, IdCaption, pictureText},
+                                        std::tuple{IdTopCaptionMark, IdTopCaptionLabel, IdTopCaption, topText}}) {
+    const HWND markWindow = GetDlgItem(Handle(), mark);
+    if (!text.empty()) {
+      const HICON warning = static_cast<HICON>(
+          LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, Px(MarkSize), Px(MarkSize), LR_SHARED));
+      SendMessageW(markWindow, STM_SETICON, reinterpret_cast<WPARAM>(warning), 0);
     }
-  };
-  check(doc_.show.caption, L"the top caption");
-  for (size_t i : selection_) check(doc_.pictures[i].caption, L"the caption");
-  if (marks.empty()) UpdateStatus(); else SetWindowTextW(status_, marks.c_str());
+    ShowWindow(markWindow, text.empty() ? SW_HIDE : SW_SHOWNA);
+    InvalidateRect(GetDlgItem(Handle(), label), nullptr, TRUE);
+    for (int id : {mark, box}) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.hwnd = Handle();
+      tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(Handle(), id));
+      tool.lpszText = const_cast<wchar_t*>(text.c_str());
+      SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
+  UpdateStatus();
 }
 
 void MakerWindow::PlayPreview() {
@@ -515,11 +595,29 @@ void MakerWindow::PlayPreview() {
   preview_->Play(ThumbnailOf(before).picture, ThumbnailOf(p).picture, effect, BoxWidthOf(p.placement));
 }
 
+// The status bar says what a save does until it ends; otherwise which caption characters cannot
+// be written, or else the show's pictures and the selection.
 void MakerWindow::UpdateStatus() {
+  if (save_) {
+    SetWindowTextW(status_, savingText_.c_str());
+    return;
+  }
+  if (!saveResult_.empty()) {
+    SetWindowTextW(status_, saveResult_.c_str());
+    return;
+  }
+  if (!captionMarks_.empty()) {
+    SetWindowTextW(status_, captionMarks_.c_str());
+    return;
+  }
   size_t bad = 0;
   for (const ShowPicture& p : doc_.pictures) bad += !p.problem.empty();
   std::wstring text = std::to_wstring(doc_.pictures.size()) + L" pictures";
   if (bad) text += L", " + std::to_wstring(bad) + L" cannot be read";
+  const size_t waiting = std::count_if(thumbnails_.begin(), thumbnails_.end(), [](const auto& entry) {
+    return entry.second.image == 0 && entry.second.error.empty();
+  });
+  if (waiting) text += L", " + std::to_wstring(waiting) + L" thumbnails to make";
   if (selection_.size() == 1) {
     const ShowPicture& one = doc_.pictures[selection_.front()];
     text += L"  |  " + one.source.file.wstring();
@@ -612,6 +710,22 @@ void MakerWindow::Save(SaveKind kind) {
   if (doc_.pictures.empty()) throw AppError("the show has no pictures yet");
   const std::string overLimit = ShowLimitProblem(doc_);
   if (!overLimit.empty()) throw AppError(overLimit);
+  // A caption the code page cannot hold is named before anything is asked or written.
+  std::wstring unwritable = UnwritableText(doc_.show.caption, doc_.show.codePage);
+  if (!unwritable.empty()) unwritable = L"The top caption: " + unwritable;
+  for (size_t i = 0; i < doc_.pictures.size() && unwritable.empty(); ++i) {
+    const ShowPicture& p = doc_.pictures[i];
+    unwritable = p.problem.empty() ? UnwritableText(p.caption, doc_.show.codePage) : L"";
+    if (!unwritable.empty()) {
+      unwritable = L"The caption of picture " + std::to_wstring(i + 1) + L" (" + Utf8ToWide(p.name) + L"): " + unwritable;
+    }
+  }
+  if (!unwritable.empty()) {
+    unwritable += L".\n\nChoose a code page that holds it (UTF-8 holds every character) or change the "
+                  L"caption. Nothing was saved.";
+    MessageBoxW(Handle(), unwritable.c_str(), kProgramName, MB_OK | MB_ICONWARNING);
+    return;
+  }
   MakerSettings remembered = LoadMakerSettings();
   fs::path output;
   if (kind == SaveKind::TryIt) {
@@ -666,9 +780,10 @@ void MakerWindow::Save(SaveKind kind) {
   for (HWND control : {progress_, cancel_}) {
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   }
-  SetWindowTextW(status_, (L"Saving " + output.wstring() + L"\u2026").c_str());
   save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, doc_, output,
                                     kind == SaveKind::TryIt, std::move(write));
+  savingText_ = L"Saving " + output.wstring() + L"\u2026";
+  UpdateStatus();
 }
 
 void MakerWindow::OnSaveProgress(WPARAM done, LPARAM total) {
@@ -685,11 +800,16 @@ void MakerWindow::OnSaveFinished() {
   job.reset();  // joins the worker
   ShowWindow(progress_, SW_HIDE);
   ShowWindow(cancel_, SW_HIDE);
-  UpdateStatus();
-  if (cancelled) SetWindowTextW(status_, L"The save was cancelled; nothing was written.");
   const fs::path reopen = std::exchange(reopenAfterSave_, fs::path());
-  if (!error.empty()) throw AppError(error);
+  if (!error.empty()) {
+    UpdateStatus();
+    throw AppError(error);
+  }
   if (!reopen.empty() && !cancelled) OpenFile(reopen);
+  // The status bar gives the save's result until the show or the selection changes.
+  if (cancelled) saveResult_ = L"The save was cancelled; nothing was written.";
+  if (!cancelled && !tryIt) saveResult_ = L"Saved " + output.wstring();
+  UpdateStatus();
   if (tryIt && !cancelled) RunAndRemove(output);
 }
 
@@ -840,18 +960,43 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       Layout();
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a screen of another DPI: the fonts and the layout follow, in the rectangle the
+      // system suggests.
+      dpi_ = HIWORD(wParam);
+      const HFONT old = std::exchange(font_, CreateMessageFont(dpi_));
+      EnumChildWindows(Handle(), [](HWND child, LPARAM font) {
+        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+        return TRUE;
+      }, reinterpret_cast<LPARAM>(font_));
+      DeleteObject(old);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout();
+      CheckCaption();  // the warning signs at the new size
+      return 0;
+    }
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
-    case WM_CTLCOLORSTATIC:
-      return FaceColouredControl(wParam);
+    case WM_CTLCOLORSTATIC: {
+      const LRESULT brush = FaceColouredControl(wParam);
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      const int mark = id == IdCaptionLabel ? IdCaptionMark : id == IdTopCaptionLabel ? IdTopCaptionMark : 0;
+      if (mark && IsWindowVisible(GetDlgItem(Handle(), mark))) {
+        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0xC0, 0x00, 0x00));
+      }
+      return brush;
+    }
     case WmThumbnail:
       OnThumbnail(lParam);
       return 0;
     case WmSelection:
       selectionPending_ = false;
+      saveResult_.clear();
       ReadSelection();
       ShowSelection();
       UpdateStatus();

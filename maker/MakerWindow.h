@@ -17,6 +17,7 @@
 
 #include "maker/EffectPreview.h"
 #include "maker/ThumbnailWorkers.h"
+#include "ui/Dpi.h"
 #include "ui/WinGdi.h"
 #include "ui/Window.h"
 
@@ -61,6 +62,9 @@ class MakerWindow : public Window {
   void ShowSelection();
   void ShowShowSettings();
   void CheckCaption();
+  void PlaceMark(int id, int left, int top);
+  // `pixels` of the 96-DPI design at the window's DPI.
+  int Px(int pixels) const { return ScaleForDpi(pixels, dpi_); }
   void ApplyToSelected(int control);
   void UpdateStatus();
   void UpdateTitle();
@@ -86,7 +90,11 @@ class MakerWindow : public Window {
   HIMAGELIST images_ = nullptr;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;
-  HWND list_ = nullptr, status_ = nullptr, progress_ = nullptr, cancel_ = nullptr;
+  int dpi_ = 96;
+  HWND list_ = nullptr, status_ = nullptr, progress_ = nullptr, cancel_ = nullptr, tooltip_ = nullptr;
+  std::wstring savingText_;    // the status bar's text while a save runs
+  std::wstring saveResult_;    // how the last save ended, until the show or the selection changes
+  std::wstring captionMarks_;  // names the caption characters the code page cannot hold
   std::vector<HWND> panel_;  // the panels' controls, in layout order
   bool filling_ = false;     // the window itself is changing controls: no notifications apply
   bool dragging_ = false;

@@ -16,6 +16,10 @@
 #  - show (only when asked, it takes several minutes): the running show under Wine, a reference
 #    engine against dist/PicShow.scr: memory and start-up for a 20 MB and a 1 GB package, the
 #    window's thread at the ticks, and the work per stretched picture (scripts/bench-show.py).
+#  - maker (only when asked, it takes minutes): PicShow Maker under Wine opening a folder of 200
+#    photos of 24 MP: the longest wait for the window's thread, and the time until every
+#    thumbnail is made against `djpeg -scale 1/8` on as many processes as processors
+#    (scripts/bench-maker.py).
 #  - transitions (only when asked, it takes 10 to 20 minutes): transitions as the X screen shows
 #    them under Wine, timed by a damage monitor of the display: per effect, duration, frames,
 #    frames per second, the longest gap and the saver's CPU, at 1920x1080 and 3840x2160, quiet and
@@ -24,6 +28,7 @@
 # Usage: scripts/bench.sh [package|decode|settings|effects|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 #        scripts/bench.sh hostile [REFERENCE_PICPACK]
+#        scripts/bench.sh maker [--photos N]
 #        scripts/bench.sh transitions [--reference BEFORE.scr] [--engine PicShow.scr]
 #                                     [--sizes WxH,...] [--loads quiet,loaded] [--effects NN,...]
 set -euo pipefail
@@ -39,6 +44,11 @@ if [ "$which" = transitions ]; then
   "$root/scripts/deps.sh" bench
   cmake --build "$root/build/native" -j2 --target picpack >/dev/null
   exec python3 "$root/scripts/bench-transitions.py" "$@"
+fi
+if [ "$which" = maker ]; then
+  shift
+  "$root/scripts/deps.sh" bench
+  exec python3 "$root/scripts/bench-maker.py" "$@"
 fi
 if [ "$which" = hostile ]; then
   shift

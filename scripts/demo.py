@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The demo walks the road a user walks: packs a screensaver from real photos (Debian's
 mate-backgrounds), wraps it in a setup file, runs that Setup, installs, and runs the installed
-screensaver from the Windows directory, as SYSTEM.INI now names it.
+screensaver from the Windows directory, as SYSTEM.INI now names it. Then PicShow Maker opens the
+same photos, the window in which a show is made without a command line.
 
 With an X display ($DISPLAY that answers) it all runs there: press Start in the install dialog,
 then a key or a click ends the screensaver. Without one it runs on a private virtual display
 (with a window manager, as on a desktop), presses Start itself, saves screenshots of each screen
-under build/demo/ and says where they are.
+under build/demo/ (the Maker's window in shot-5-maker.png) and says where they are.
 """
 import os
 import shutil
@@ -102,6 +103,30 @@ def keep(session, name):
     shutil.copy(shot, os.path.join(OUT, name))
 
 
+def maker_window(session):
+    """Starts PicShow Maker with the demo's photos, waits until their thumbnails are made, selects
+    them all (the first one's effect preview plays) and keeps a screenshot of the window."""
+    pictures = os.path.join(OUT, "pictures")
+    proc = session.start_program(os.path.join(ROOT, "dist", "PicShowMaker.exe"), "Z:" + pictures.replace("/", "\\"))
+    title = "pictures \u2014 PicShow Maker"
+    wid = session.wait_window(title, 30)
+    if not wid:
+        print("PicShow Maker's window did not open.")
+        return False
+    wintext = harness.build_tool("wintext.c", "wintext.exe", unicode=True)
+
+    def thumbnails_made():
+        status = session.wine(wintext, title).stdout
+        return "msctls_statusbar32" in status and "thumbnails to make" not in status
+    harness.wait_until(thumbnails_made, 60, 0.5)
+    session.key(wid, "ctrl+a", "alt+p")  # every picture selected; Play: the first one's effect
+    time.sleep(0.7)
+    keep(session, "shot-5-maker.png")
+    proc.kill()
+    proc.wait()
+    return True
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     saver = make_package()
@@ -117,6 +142,9 @@ def main():
                 return 0
             print(f"Showing {installed}: press a key or click to end it.")
             s.start_program(installed, "/s").wait()
+            print("Now PicShow Maker with the same photos: close its window to end the demo.")
+            s.start_program(os.path.join(ROOT, "dist", "PicShowMaker.exe"),
+                            "Z:" + os.path.join(OUT, "pictures").replace("/", "\\")).wait()
         finally:
             s.stop()
         return 0
@@ -161,8 +189,10 @@ def main():
         if wid:
             s.key(wid, "space")
         code = s.wait_exit(saver_proc, 10)
-        print(f"Saved the screens in {OUT} (shot-1-splash.png ... shot-4-show-{n - 1:02d}.png); "
-              f"the screensaver ended with code {code}.")
+        print(f"The screensaver ended with code {code}; now PicShow Maker with the same photos.")
+        maker = maker_window(s)
+        print(f"Saved the screens in {OUT} (shot-1-splash.png ... shot-4-show-{n - 1:02d}.png"
+              f"{', shot-5-maker.png' if maker else ''}).")
     finally:
         s.stop()
     return 0

@@ -11,8 +11,9 @@ wine=(wine64 xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-nanum pytho
 # clang's libFuzzer and sanitizer runtimes, for the fuzz targets.
 fuzz=(clang libclang-rt-14-dev)
 demo=(mate-backgrounds)
-# The transition benchmark: its X damage monitor, and real photos to show.
-bench=(libxdamage-dev libx11-dev mate-backgrounds)
+# The transition benchmark: its X damage monitor, and real photos to show; libjpeg-turbo's djpeg,
+# the Maker's thumbnail benchmark's reference.
+bench=(libxdamage-dev libx11-dev mate-backgrounds libjpeg-turbo-progs)
 
 pkgs=()
 case "$want" in

@@ -10,9 +10,12 @@ import os
 import shutil
 import subprocess
 import time
+import unittest
 
-from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, close,
-                     flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
+from test_code_pages import link_hangul_font
+from test_saver_screens import HighDpiSession
+from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool,
+                     close, flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
 
 SUFFIX = " \u2014 PicShow Maker"
 PLACEHOLDER = (0x60, 0x60, 0x60)  # the grey shown until a thumbnail is made
@@ -42,7 +45,9 @@ def section(lines, name):
     return lines[start:end]
 
 
-class MakerTest(SessionTestCase):
+class MakerSession(SessionTestCase):
+    """The Maker's programs copied into the session, and how a person works its window."""
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -52,6 +57,9 @@ class MakerTest(SessionTestCase):
             shutil.copy(os.path.join(DIST, name), cls.tools)
         cls.out = cls.s.drive_c("out")
         os.makedirs(cls.out)
+        cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
+        # The window's font (Wine's Tahoma) draws Hangul from a linked font, as Windows does.
+        link_hangul_font(cls.s, "Tahoma")
 
     def start_maker(self, *inputs):
         proc = self.s.start_program(os.path.join(self.tools, "PicShowMaker.exe"), *inputs)
@@ -84,6 +92,25 @@ class MakerTest(SessionTestCase):
         self.s.xdotool("type", "--delay", "20", self.s.windows_path(path))
         self.s.key(dialog, "Return")
 
+    def controls(self, title):
+        """The window's controls as (class, text, (left, top, right, bottom) on the screen,
+        visible), the first one the window's own client area."""
+        r = self.s.wine(self.wintext, title, "--rects")
+        found = []
+        for line in r.stdout.splitlines():
+            parts = line.split("\t")
+            if len(parts) >= 4:
+                rect = tuple(int(v) for v in parts[-2].split(","))
+                found.append((parts[0], "\t".join(parts[1:-2]), rect, parts[-1] == "1"))
+        return found
+
+    def status_text(self, title):
+        return next((text for cls, text, _, _ in self.controls(title) if cls == "msctls_statusbar32"), None)
+
+    def control(self, title, cls, text):
+        """The rectangle of the first control of this class whose text starts with `text`."""
+        return next((rect for c, t, rect, _ in self.controls(title) if c == cls and t.startswith(text)), None)
+
     def layout(self, wid):
         """Screen positions of the client area's top (under the menu bar), of the storyboard's
         inside top-left corner and of the panel's left edge (the panel stands at the right)."""
@@ -114,6 +141,32 @@ class MakerTest(SessionTestCase):
             return shot
         return wait_until(ready, timeout, interval=0.3)
 
+    def start_with_big_photos(self, name, count):
+        """Starts the Maker with a folder of `count` photos of 12 MP (copies of one), which take a
+        while to save; gives its window."""
+        folder = self.s.drive_c("photos", name)
+        os.makedirs(folder)
+        first = photo_jpeg(folder, "p000.jpg", 4000, 3000, seed=5)
+        for n in range(1, count):
+            shutil.copy(first, os.path.join(folder, f"p{n:03d}.jpg"))
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window(name + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        return wid
+
+    def assert_storyboard(self, wid, colours, shot_name):
+        """Waits for the thumbnails of pictures of these flat colours, checks their order, and keeps a
+        screenshot of them."""
+        _, corner, _ = self.layout(wid)
+        shot = self.wait_thumbnails(corner, len(colours))
+        self.assertIsNotNone(shot, "every picture gets its thumbnail")
+        save_shot(self.s, shot, shot_name)
+        for index, colour in enumerate(colours):
+            x, y, w, h = self.thumb_box(corner, index, 3)
+            self.assertTrue(close(shot.px(x + w // 2, y + h // 2), colour, tol=40))
+
+
+class MakerTest(MakerSession):
     def test_a_folder_becomes_a_storyboard_and_a_screensaver_with_the_settings_made(self):
         folder = self.s.drive_c("photos", "Holiday")
         os.makedirs(folder)
@@ -244,13 +297,7 @@ class MakerTest(SessionTestCase):
         self.choose_file(wid, "ctrl+o", "Open", saver)
         wid = self.s.wait_window("Club night" + SUFFIX, 30)
         self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
-        _, corner, _ = self.layout(wid)
-        shot = self.wait_thumbnails(corner, 2)
-        self.assertIsNotNone(shot, "the opened pictures get their thumbnails")
-        save_shot(self.s, shot, "maker-reopened.png")
-        for index, colour in enumerate(((200, 0, 0), (0, 0, 200))):
-            x, y, w, h = self.thumb_box(corner, index, 3)
-            self.assertTrue(close(shot.px(x + w // 2, y + h // 2), colour, tol=40))
+        self.assert_storyboard(wid, ((200, 0, 0), (0, 0, 200)), "maker-reopened.png")
 
         target = os.path.join(self.out, "Club Setup.exe")
         self.choose_file(wid, "ctrl+shift+s", "Save Setup file", target)
@@ -261,14 +308,7 @@ class MakerTest(SessionTestCase):
         self.assertIn("TRANSITION=07", section(lines, "Image1"))
 
     def test_a_cancelled_save_writes_no_file(self):
-        folder = self.s.drive_c("photos", "Large")
-        os.makedirs(folder)
-        first = photo_jpeg(folder, "p00.jpg", 4000, 3000, seed=5)
-        for n in range(1, 40):
-            shutil.copy(first, os.path.join(folder, f"p{n:02d}.jpg"))
-        self.start_maker(self.s.windows_path(folder))
-        wid = self.s.wait_window("Large" + SUFFIX, 30)
-        self.assertIsNotNone(wid)
+        wid = self.start_with_big_photos("Large", 40)
         x, y, w, h = self.s.window_geometry(wid)
         target = os.path.join(self.out, "Large.scr")
         self.choose_file(wid, "ctrl+s", "Save screensaver", target)
@@ -308,3 +348,175 @@ class MakerTest(SessionTestCase):
         self.s.key(saver, "Escape")
         self.assertTrue(wait_until(lambda: not self.s.find_windows(SAVER_TITLE), 20))
         self.assertTrue(wait_until(lambda: not tried(), 20), tried())
+
+    def test_the_status_bar_says_saving_until_the_save_ends_while_thumbnails_arrive(self):
+        title = "Busy" + SUFFIX
+        wid = self.start_with_big_photos("Busy", 100)
+        # A picture selected: every thumbnail that arrives refreshes the status bar.
+        _, corner, _ = self.layout(wid)
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.s.click(x + w // 2, y + h // 2)
+        target = os.path.join(self.out, "Busy.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+
+        def saving():
+            return [n for n in os.listdir(self.out) if n.startswith("Busy")]
+        self.assertTrue(wait_until(saving, 20), "the save has started")
+        texts = []
+        for _ in range(8):
+            texts.append(self.status_text(title))
+            time.sleep(0.3)
+        save_shot(self.s, Shot.grab(self.s), "maker-saving-status.png")
+        self.assertTrue(saving(), "the save still runs")
+        self.assertTrue(all(t and t.startswith("Saving ") and t.endswith("Busy.scr\u2026") for t in texts), texts)
+        # Its result follows it.
+        self.s.key(wid, "Escape")
+        self.assertTrue(wait_until(lambda: not saving(), 30), saving())
+        self.assertTrue(wait_until(lambda: self.status_text(title) == "The save was cancelled; nothing was written.", 10),
+                        self.status_text(title))
+        # It stays while the remaining thumbnails arrive.
+        time.sleep(2)
+        self.assertEqual(self.status_text(title), "The save was cancelled; nothing was written.")
+
+    def test_a_caption_character_the_code_page_cannot_hold_is_marked_and_stops_the_save(self):
+        folder = self.s.drive_c("photos", "Seoul")
+        os.makedirs(folder)
+        picture = flat_jpeg(folder, "x.jpg", (0, 120, 200), 640, 480)
+        saver = make_saver(self.s.drive_c("made", "Seoul.scr"), [picture], "--local-caption", "\uc0ac\uc9c4 {name}")
+        self.start_maker()
+        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        self.choose_file(wid, "ctrl+o", "Open", saver)
+        title = "Seoul" + SUFFIX
+        wid = self.s.wait_window(title, 30)
+        self.assertIsNotNone(wid)
+        _, corner, _ = self.layout(wid)
+        self.assertIsNotNone(self.wait_thumbnails(corner, 1))
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.s.click(x + w // 2, y + h // 2)
+        label = wait_until(lambda: self.control(title, "Static", "&Caption:"), 10)
+        self.assertIsNotNone(label)
+
+        def mark():
+            """The warning sign beside the caption's label: a visible icon at its right end."""
+            return next((rect for c, t, rect, visible in self.controls(title)
+                         if c == "Static" and t == "" and visible and rect[1] < label[3] and rect[3] > label[1]
+                         and rect[0] >= label[0]), None)
+
+        def reds(shot):
+            return shot.count(label[0], label[1], label[2] - label[0], label[3] - label[1],
+                              lambda p: p[0] > 150 and p[1] < 60 and p[2] < 60)
+        time.sleep(0.5)
+        self.assertIsNone(mark(), "UTF-8 holds the caption: no mark")
+        self.assertEqual(reds(Shot.grab(self.s)), 0)
+
+        # Code page 1252, the second choice of its list.
+        combo = self.control(title, "ComboBox", "UTF-8")
+        self.s.click((combo[0] + combo[2]) // 2, (combo[1] + combo[3]) // 2)
+        time.sleep(0.5)
+        self.s.key_focused("Down", "Return")
+        sign = wait_until(mark, 10)
+        self.assertIsNotNone(sign, "the caption is marked")
+        time.sleep(0.5)
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-caption-mark.png")
+        self.assertGreater(reds(shot), 10, "the caption's label turns red")
+        face = shot.px(label[0] - 2, label[1])
+        self.assertGreater(shot.count(sign[0], sign[1], sign[2] - sign[0], sign[3] - sign[1],
+                                      lambda p: not close(p, face, tol=30)), 20, "the warning sign is drawn")
+        status = self.status_text(title)
+        self.assertIn("\u201c\uc0ac\u201d, \u201c\uc9c4\u201d cannot be written in code page 1252", status)
+
+        # Saving says so and writes nothing.
+        target = os.path.join(self.out, "Seoul 1252.scr")
+        self.s.key(wid, "ctrl+s")
+        box = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(box, "the save names the characters first")
+        text = self.s.wine(self.wintext, "PicShow Maker").stdout
+        self.assertIn("picture 1 (x)", text)
+        self.assertIn("\u201c\uc0ac\u201d", text)
+        self.assertIn("1252", text)
+        self.s.key(box, "Return")
+        self.assertFalse(self.s.find_windows("Save screensaver"), "no save dialog was opened")
+        self.assertFalse(os.path.exists(target))
+
+        # Back to UTF-8: the mark goes.
+        self.s.click((combo[0] + combo[2]) // 2, (combo[1] + combo[3]) // 2)
+        time.sleep(0.5)
+        self.s.key_focused("Up", "Return")
+        self.assertTrue(wait_until(lambda: mark() is None, 10))
+
+    def test_a_korean_folder_fills_the_storyboard_and_saves_under_a_korean_name(self):
+        folder = self.s.drive_c("photos", "\uc0ac\uc9c4")  # "photos"
+        os.makedirs(folder)
+        flat_jpeg(folder, "\ubc14\ub2e4.jpg", (0, 90, 220), 640, 480)  # "sea"
+        flat_jpeg(folder, "\uc0b0.jpg", (30, 140, 30), 640, 480)  # "mountain"
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("\uc0ac\uc9c4" + SUFFIX, 30)
+        self.assertIsNotNone(wid, "the window is titled after the Korean folder")
+        # Natural order: "바다" (U+BC14) before "산" (U+C0B0).
+        self.assert_storyboard(wid, ((0, 90, 220), (30, 140, 30)), "maker-korean-folder.png")
+
+        # The save dialog offers the show's Korean name; only its folder is typed in front of it.
+        self.s.key(wid, "ctrl+s")
+        dialog = self.s.wait_window("Save screensaver", 20)
+        self.assertIsNotNone(dialog)
+        self.s.key(dialog, "Home")
+        self.s.xdotool("type", "--delay", "20", self.s.windows_path(self.out) + "\\")
+        self.s.key(dialog, "Return")
+        target = os.path.join(self.out, "\uc0ac\uc9c4.scr")
+        lines = self.written_settings(target)
+        self.assertIn("COUNT=1", section(lines, "HEADER"))  # the last picture's index
+        self.assertIn("NAME=\ubc14\ub2e4", section(lines, "Image0"))
+        self.assertIn("NAME=\uc0b0", section(lines, "Image1"))
+
+
+class MakerHighDpiTest(MakerSession):
+    """A screen of 192 DPI (twice 1024 × 768 in pixels): the window and its controls scale."""
+
+    @classmethod
+    def new_session(cls):
+        return HighDpiSession(width=2048, height=1536)
+
+    def test_the_window_lays_out_at_twice_the_size_with_nothing_clipped(self):
+        folder = self.s.drive_c("photos", "Large print")
+        os.makedirs(folder)
+        for n, colour in enumerate(((200, 0, 0), (0, 150, 0), (0, 0, 200))):
+            flat_jpeg(folder, f"{n}.jpg", colour, 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        title = "Large print" + SUFFIX
+        wid = self.s.wait_window(title, 30)
+        self.assertIsNotNone(wid)
+        time.sleep(2)
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-192dpi.png")
+        found = self.controls(title)
+        client = found[0][2]
+        # The remembered 96-DPI size, doubled (frame included).
+        self.assertGreater(client[2] - client[0], 1900)
+        self.assertGreater(client[3] - client[1], 1300)
+        visible = [(c, t, r) for c, t, r, v in found[1:] if v]
+        for c, t, r in visible:
+            self.assertTrue(client[0] <= r[0] < r[2] <= client[2] and client[1] <= r[1] < r[3] <= client[3],
+                            f"{c} {t!r} {r} stands inside the window {client}")
+        # The panel's rows: twice their height at 96 DPI, one under the other without overlapping.
+        caption = self.control(title, "Edit", "")
+        label = self.control(title, "Static", "&Caption:")
+        self.assertGreaterEqual(caption[3] - caption[1], 40)
+        self.assertGreaterEqual(label[2] - label[0], 180)
+        panel = sorted((r for c, t, r in visible if r[0] >= label[0] and c in ("Static", "Edit", "ComboBox", "Button")),
+                       key=lambda r: (r[1], r[0]))
+        for a, b in zip(panel, panel[1:]):
+            overlap = min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1])
+            self.assertFalse(overlap and a != b, f"{a} and {b} overlap")
+        # The label's text is drawn in a font of twice the size: its letters' ink is over 14 rows
+        # high ("C" of an 8-point font is 8 rows at 96 DPI), and none of it is cut at the bottom.
+        ink = [y for y in range(label[1], label[3])
+               if shot.count(label[0], y, label[2] - label[0], 1, lambda p: max(p) < 90)]
+        self.assertTrue(ink, "the label is drawn")
+        self.assertGreaterEqual(ink[-1] - ink[0] + 1, 14, ink)
+        self.assertLess(ink[-1], label[3] - 1, "the text's bottom is not clipped")
+        # The thumbnails keep their size in pixels.
+        green = Shot.grab(self.s, client[0], client[1], label[0] - client[0], 600).bbox((0, 150, 0), tol=30)
+        self.assertIsNotNone(green, "the thumbnails are made")
+        self.assertLessEqual(abs(green[2] - THUMB_W) + abs(green[3] - THUMB_H), 4, green)

@@ -1,0 +1,108 @@
+"""Benchmark of PicShow Maker opening a folder of big photos under Wine (Xvfb), against
+libjpeg-turbo alone in the same run:
+  - the window's thread: while the Maker opens the folder and makes its thumbnails, a probe in
+    Wine (makerprobe) sends the window a message every few milliseconds and times each answer;
+    goal: the longest wait <= 50 ms;
+  - the time from the window showing until every thumbnail is made (its status bar stops counting
+    "thumbnails to make"), in a second opening with the probe only reading the status bar (its
+    messages would take processor time from the thumbnails), against `djpeg -scale 1/8` over the
+    same photos on as many processes as there are processors, timed before and after the Maker
+    (their mean); goal: <= 1.5 x djpeg.
+The photos are N hard links to four 6000x4000 (24 MP) photo-like JPEGs made once into
+build/bench-maker (each is decoded on its own; the files stay in the page cache for both).
+Usage: python3 scripts/bench-maker.py [--photos N]   (default 200)
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from harness import DIST, WINE, Session, build_tool  # noqa: E402
+
+WORK = os.path.join(ROOT, "build", "bench-maker")
+BASES = 4
+
+
+def photos(count):
+    """The folder of `count` photos, hard links to the base photos (made once)."""
+    for seed in range(1, BASES + 1):
+        base = os.path.join(WORK, f"base{seed}.jpg")
+        if not os.path.exists(base):
+            print(f"making a 6000x4000 test photo (once, about a minute): {base}", flush=True)
+            subprocess.run(["convert", "-seed", str(seed), "-size", "6000x4000", "plasma:fractal",
+                            "-quality", "92", base + ".tmp.jpg"], check=True)
+            os.replace(base + ".tmp.jpg", base)
+    folder = os.path.join(WORK, f"photos{count}")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for n in range(count):
+        os.link(os.path.join(WORK, f"base{n % BASES + 1}.jpg"), os.path.join(folder, f"photo{n:04d}.jpg"))
+    return folder
+
+
+def djpeg_seconds(folder):
+    files = sorted(os.path.join(folder, f) for f in os.listdir(folder))
+    start = time.monotonic()
+    subprocess.run(["xargs", "-0", "-n", "1", "-P", str(os.cpu_count()), "djpeg", "-scale", "1/8",
+                    "-outfile", os.devnull], input="\0".join(files).encode(), check=True)
+    return time.monotonic() - start
+
+
+def verdict(met):
+    return "met" if met else "not met"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--photos", type=int, default=200)
+    args = parser.parse_args()
+    os.makedirs(WORK, exist_ok=True)
+    folder = photos(args.photos)
+    name = os.path.basename(folder)
+    session = Session().start()
+    try:
+        probe = build_tool("makerprobe.c", "makerprobe.exe", unicode=True)
+        tools = session.drive_c("maker")
+        os.makedirs(tools)
+        for program in ("PicShowMaker.exe", "PicShow.scr", "Setup.exe"):
+            shutil.copy(os.path.join(DIST, program), tools)
+        before = djpeg_seconds(folder)
+        title = f"{name} \u2014 PicShow Maker"
+
+        def open_folder(*probe_options):
+            prober = subprocess.Popen([WINE, probe, title, str(args.photos), "600", *probe_options],
+                                      env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                      text=True)
+            time.sleep(1)  # the probe is looking for the window before the Maker starts
+            maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"),
+                                          "Z:" + folder.replace("/", "\\"))
+            out, _ = prober.communicate(timeout=700)
+            maker.kill()
+            maker.wait()
+            return dict(kv.split("=") for kv in out.split())
+        values = open_folder()
+        ready = float(open_folder("--status-only")["ready_s"])
+        after = djpeg_seconds(folder)
+    finally:
+        session.stop()
+    longest = float(values["max_ms"])
+    djpeg = (before + after) / 2
+    print(f"PicShow Maker opening {args.photos} photos of 6000x4000 (hard links to {BASES}), "
+          f"{os.cpu_count()} processors")
+    print(f"  window's thread, longest wait: {longest:.1f} ms, {values['max_at_s']} s after the window showed "
+          f"({values['over50']} of {values['replies']} answers over 50 ms; goal <= 50 ms): {verdict(longest <= 50)}")
+    if ready < 0:
+        print("  the thumbnails were not all made within 600 s: not met")
+        return
+    print(f"  every thumbnail made {ready:.2f} s after the window showed (probed: {float(values['ready_s']):.2f} s)")
+    print(f"  djpeg -scale 1/8 on {os.cpu_count()} processes: {before:.2f} s before, {after:.2f} s after")
+    print(f"  Maker / djpeg: {ready / djpeg:.2f} (goal <= 1.5): {verdict(ready <= 1.5 * djpeg)}")
+
+
+if __name__ == "__main__":
+    main()
