@@ -410,10 +410,11 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
     BufferFxCanvas canvas(pictureDc_.Get(), pictureWidth_, pictureHeight_, buffer, origin, visible);
 
     // Each frame copies every box due by the time it shows (due by the clock, so a slow frame is
-    // made up by the next one and the transition ends on time), into the buffer, and then shows
-    // them all at once: the rectangle bounding them, one copy to the screen. What it takes
-    // beyond the boxes shows nothing new: outside the caption strips (kept out of the screen's
-    // clip) the buffer mirrors the screen, since every frame shows all it copied.
+    // made up by the next one and the transition ends on time) into the buffer, and then shows
+    // them all at once: their area merged into rectangles, or the one rectangle bounding them
+    // when that costs less. What the bounding rectangle takes beyond the boxes shows nothing
+    // new: outside the caption strips (kept out of the screen's clip) the buffer mirrors the
+    // screen, since every frame shows all it copied.
     // Between frames the window answers its messages; input finishing the picture makes the
     // next frame the last.
     const size_t total = copies.size();
@@ -431,16 +432,25 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
                                                    kTransitionMs);
       RECT changed{};
       if (due > issued) {
-        recording.Replay(canvas, issued, due);
+        const FxCopy* frame = copies.data() + issued;
+        const size_t count = due - issued;
+        const std::vector<FxRect>& merged = merge_.Merge(frame, count, visible);
+        stats.StepDone(1);
+        // Boxes revealed in place are copied as their merged rectangles: fewer, longer rows,
+        // visited top to bottom.
+        if (FxCopiesInPlace(frame, count)) {
+          for (const FxRect& r : merged) canvas.Copy(r, r);
+        } else {
+          recording.Replay(canvas, issued, due);
+        }
         canvas.Flush();
         stats.StepDone(0);
-        const FxRect r = FxMergeFrame(copies.data() + issued, due - issued, visible);
-        stats.StepDone(1);
-        if (r.right > r.left) {
+        for (const FxRect& r : merge_.Cover()) {
           BitBlt(screen, origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top,
                  buffer, origin.x + r.left, origin.y + r.top, SRCCOPY);
-          changed = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right,
-                         origin.y + r.bottom};
+          const RECT shown{origin.x + r.left, origin.y + r.top, origin.x + r.right,
+                           origin.y + r.bottom};
+          UnionRect(&changed, &changed, &shown);
         }
         issued = due;
       }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <base/Bitmap24.h>
+#include <effects/FxFrameMerge.h>
 #include <effects/FxNames.h>
 #include <effects/FxRecordingCanvas.h>
 #include "ui/WinGdi.h"
@@ -116,4 +117,5 @@ class TFxImage : public TFXGraphic {
   // The copies of the transition being played; kept from one transition to the next, so that
   // recording one allocates nothing once the first has been played.
   FxRecordingCanvas recording_{0, 0};
+  FxFrameMerge merge_;  // kept from frame to frame for its memory
 };

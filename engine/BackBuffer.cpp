@@ -21,6 +21,7 @@ void BackBuffer::Reset(HWND window, HBRUSH brush) {
 
 void BackBuffer::ExcludeCaptions(HDC screen) const {
   for (const Label* caption : captions_) {
+    if (caption->Text().empty()) continue;  // nothing stands over the picture there
     RECT r = caption->Bounds();
     ExcludeClipRect(screen, r.left, r.top, r.right, r.bottom);
   }
@@ -43,7 +44,7 @@ void BackBuffer::PresentCaptions(HDC screen, const RECT& area) const {
     // Only the part of the strip that area meets is composed: a transition's frame passes the
     // area it changed, often a thin column of the strip.
     RECT strip = caption->Bounds(), meet;
-    if (!IntersectRect(&meet, &strip, &area)) continue;
+    if (caption->Text().empty() || !IntersectRect(&meet, &strip, &area)) continue;
     int w = meet.right - meet.left, h = meet.bottom - meet.top;
     HDC compose = ComposeDc(screen, w, h);
     BitBlt(compose, 0, 0, w, h, dc_.Get(), meet.left, meet.top, SRCCOPY);
