@@ -36,8 +36,9 @@ class FxFrameMerge {
   const std::vector<FxRect>& Cover(long long rectanglePixels = kRectanglePixels);
 
   // Measured under Wine on an X server: a copy to the screen costs 0.6 to 1.6 us, a pixel 0.3
-  // to 0.9 ns.
-  static constexpr long long kRectanglePixels = 2000;
+  // to 0.9 ns; at 1920x1080 and 3840x2160, random boxes (a few thousand rectangles a frame) cost
+  // the same either way at about 2,000 pixels a copy, and calls cost more on a busy machine.
+  static constexpr long long kRectanglePixels = 4000;
 
  private:
   std::vector<int> bandAt_;  // per row of the clip: the band that starts there
