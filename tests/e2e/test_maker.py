@@ -294,6 +294,14 @@ class MakerTest(MakerSession):
         self.start_maker()
         wid = self.s.wait_window("Untitled" + SUFFIX, 30)
         self.assertIsNotNone(wid, "a new show is untitled")
+        # Saving an empty show is refused in an error box titled with the product's name.
+        self.s.key(wid, "ctrl+s")
+        box = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(box, "the error box is titled \"PicShow Maker\"")
+        self.assertIn("no pictures", self.s.wine(self.wintext, "PicShow Maker").stdout)
+        save_shot(self.s, Shot.grab(self.s), "maker-error-box.png")
+        self.s.key(box, "Return")
+        self.assertTrue(wait_until(lambda: not self.s.find_windows("PicShow Maker"), 10))
         self.choose_file(wid, "ctrl+o", "Open", saver)
         wid = self.s.wait_window("Club night" + SUFFIX, 30)
         self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
@@ -426,6 +434,9 @@ class MakerTest(MakerSession):
                                       lambda p: not close(p, face, tol=30)), 20, "the warning sign is drawn")
         status = self.status_text(title)
         self.assertIn("\u201c\uc0ac\u201d, \u201c\uc9c4\u201d cannot be written in code page 1252", status)
+        # The opened show's background (clBlack in its settings) is named as a person reads it.
+        buttons = [t for c, t, _, _ in self.controls(title) if c == "Button"]
+        self.assertIn("Black\u2026", buttons)
 
         # Saving says so and writes nothing.
         target = os.path.join(self.out, "Seoul 1252.scr")
@@ -516,7 +527,20 @@ class MakerHighDpiTest(MakerSession):
         self.assertTrue(ink, "the label is drawn")
         self.assertGreaterEqual(ink[-1] - ink[0] + 1, 14, ink)
         self.assertLess(ink[-1], label[3] - 1, "the text's bottom is not clipped")
-        # The thumbnails keep their size in pixels.
-        green = Shot.grab(self.s, client[0], client[1], label[0] - client[0], 600).bbox((0, 150, 0), tol=30)
+        # The thumbnails are made at twice their size, as is everything else.
+        green = Shot.grab(self.s, client[0], client[1], label[0] - client[0], 800).bbox((0, 150, 0), tol=30)
         self.assertIsNotNone(green, "the thumbnails are made")
-        self.assertLessEqual(abs(green[2] - THUMB_W) + abs(green[3] - THUMB_H), 4, green)
+        self.assertLessEqual(abs(green[2] - 2 * THUMB_W) + abs(green[3] - 2 * THUMB_H), 6, green)
+        # So is the effect preview: selecting the red picture plays the effect towards it, which
+        # ends with its thumbnail, twice the size too, centred in the preview.
+        preview = self.control(title, "PicShowMakerEffectPreview", "Effect preview")
+        self.assertIsNotNone(preview)
+        self.assertEqual((preview[2] - preview[0], preview[3] - preview[1]), (2 * PREVIEW_W + 2, 2 * PREVIEW_H + 2))
+        self.s.click(client[0] + green[0] - 2 * (THUMB_W + 16) + THUMB_W, client[1] + green[1] + THUMB_H)
+        time.sleep(2.5)
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-192dpi-preview.png")
+        red = Shot.grab(self.s, preview[0], preview[1], preview[2] - preview[0], preview[3] - preview[1]).bbox(
+            (200, 0, 0), tol=40)
+        self.assertIsNotNone(red, "the preview shows the selected picture")
+        self.assertLessEqual(abs(red[2] - 2 * THUMB_W) + abs(red[3] - 2 * THUMB_H), 6, red)
