@@ -14,6 +14,7 @@ import unittest
 
 from test_code_pages import link_hangul_font
 from test_saver_screens import HighDpiSession
+from test_setup import SetupDriver
 from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool,
                      close, flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
 
@@ -45,8 +46,20 @@ def section(lines, name):
     return lines[start:end]
 
 
-class MakerSession(SessionTestCase):
-    """The Maker's programs copied into the session, and how a person works its window."""
+def extracted(path, folder):
+    """The files picpack extract takes out of a screensaver, by their path in `folder`, as bytes."""
+    subprocess.run([PICPACK, "extract", path, folder], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            with open(os.path.join(root, name), "rb") as f:
+                found[os.path.relpath(os.path.join(root, name), folder)] = f.read()
+    return found
+
+
+class MakerSession(SetupDriver, SessionTestCase):
+    """The Maker's programs copied into the session, and how a person works its window (and the
+    Setup files it writes)."""
 
     @classmethod
     def setUpClass(cls):
@@ -58,6 +71,7 @@ class MakerSession(SessionTestCase):
         cls.out = cls.s.drive_c("out")
         os.makedirs(cls.out)
         cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
+        cls.windows = cls.s.drive_c("windows")
         # The window's font (Wine's Tahoma) draws Hangul from a linked font, as Windows does.
         link_hangul_font(cls.s, "Tahoma")
 
@@ -153,6 +167,22 @@ class MakerSession(SessionTestCase):
         wid = self.s.wait_window(name + SUFFIX, 30)
         self.assertIsNotNone(wid)
         return wid
+
+    def open_and_select_first(self, saver, name, count):
+        """Starts an empty Maker, opens the screensaver (Ctrl+O), waits for its `count` thumbnails
+        and clicks the first; gives the window and its title."""
+        self.start_maker()
+        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        self.choose_file(wid, "ctrl+o", "Open", saver)
+        title = name + SUFFIX
+        wid = self.s.wait_window(title, 30)
+        self.assertIsNotNone(wid)
+        _, corner, _ = self.layout(wid)
+        self.assertIsNotNone(self.wait_thumbnails(corner, count))
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.s.click(x + w // 2, y + h // 2)
+        return wid, title
 
     def assert_storyboard(self, wid, colours, shot_name):
         """Waits for the thumbnails of pictures of these flat colours, checks their order, and keeps a
@@ -315,6 +345,65 @@ class MakerTest(MakerSession):
         self.assertIn("CAPTION=Night y", section(lines, "Image1"))
         self.assertIn("TRANSITION=07", section(lines, "Image1"))
 
+        # The Setup file installs the show: its boxes are titled after its file name.
+        proc, dialog = self.run_to_dialog(target)
+        self.s.key(dialog, "Return")
+        box = self.message_box("Club setup")
+        self.assertIsNotNone(box, "the install ends with its box")
+        save_shot(self.s, Shot.grab(self.s), "maker-setup-installed.png")
+        self.assertEqual(self.box_text("Club setup"), "Install complete")
+        self.dismiss(box, "Club setup")
+        self.assertEqual(self.s.wait_exit(proc, 30), 0)
+        self.assertIsNotNone(self.installed("Club Setup.scr"), os.listdir(self.windows))
+        code, report = inspect(os.path.join(self.windows, "Club Setup.scr"))
+        self.assertEqual(code, 0, report)
+        installed = settings_lines(report)
+        self.assertIn("CAPTION=Night x", section(installed, "Image0"))
+        self.assertIn("CAPTION=Night y", section(installed, "Image1"))
+        self.assertEqual(self.windows_dir_temp_files(), [])
+
+    def test_saving_over_the_opened_screensaver_replaces_it_whole(self):
+        folder = self.s.drive_c("photos", "Trip")
+        os.makedirs(folder)
+        pictures = [flat_jpeg(folder, f"{n}.jpg", colour, 640, 480)
+                    for n, colour in (("x", (200, 0, 0)), ("y", (0, 0, 200)))]
+        shows = self.s.drive_c("shows")
+        saver = make_saver(os.path.join(shows, "Trip.scr"), pictures, "--local-caption", "Trip {name}")
+        before = extracted(saver, os.path.join(self.s.tmp, "trip-before"))
+        wid, title = self.open_and_select_first(saver, "Trip", 2)
+        # The first picture's caption, typed anew.
+        time.sleep(0.5)
+        self.s.key(wid, "Tab", "End", "shift+Home")
+        self.s.xdotool("type", "--delay", "30", "Harbour at dawn")
+        time.sleep(0.3)
+
+        # Ctrl+S onto the same file: the dialog asks before replacing it, and is answered Yes.
+        self.choose_file(wid, "ctrl+s", "Save screensaver", saver)
+        question = wait_until(lambda: (lambda found: found[-1] if len(found) > 1 else None)(
+            self.s.find_windows("Save screensaver")), 20)
+        self.assertIsNotNone(question, "the system asks before replacing the file")
+        save_shot(self.s, Shot.grab(self.s), "maker-replace-question.png")
+        self.s.key(question, "Return")
+
+        def replaced():
+            code, report = inspect(saver)
+            return code == 0 and "CAPTION=Harbour at dawn" in report and settings_lines(report)
+        lines = wait_until(replaced, 60)
+        self.assertTrue(lines, inspect(saver)[1])
+        self.assertIn("CAPTION=Harbour at dawn", section(lines, "Image0"))
+        self.assertIn("CAPTION=Trip y", section(lines, "Image1"))
+        # The pictures and the preview are the same bytes as before; only the settings changed.
+        after = extracted(saver, os.path.join(self.s.tmp, "trip-after"))
+        self.assertEqual(sorted(after), sorted(before))
+        for name in before:
+            if name != "settings.ini":
+                self.assertEqual(after[name], before[name], name)
+        self.assertTrue(wait_until(lambda: os.listdir(shows) == ["Trip.scr"], 10), os.listdir(shows))
+        # The window goes on with the saved file.
+        self.assertTrue(wait_until(lambda: (self.status_text(title) or "").startswith("Saved "), 10),
+                        self.status_text(title))
+        save_shot(self.s, Shot.grab(self.s), "maker-saved-over.png")
+
     def test_a_cancelled_save_writes_no_file(self):
         wid = self.start_with_big_photos("Large", 40)
         x, y, w, h = self.s.window_geometry(wid)
@@ -391,17 +480,7 @@ class MakerTest(MakerSession):
         os.makedirs(folder)
         picture = flat_jpeg(folder, "x.jpg", (0, 120, 200), 640, 480)
         saver = make_saver(self.s.drive_c("made", "Seoul.scr"), [picture], "--local-caption", "\uc0ac\uc9c4 {name}")
-        self.start_maker()
-        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
-        self.assertIsNotNone(wid)
-        self.choose_file(wid, "ctrl+o", "Open", saver)
-        title = "Seoul" + SUFFIX
-        wid = self.s.wait_window(title, 30)
-        self.assertIsNotNone(wid)
-        _, corner, _ = self.layout(wid)
-        self.assertIsNotNone(self.wait_thumbnails(corner, 1))
-        x, y, w, h = self.thumb_box(corner, 0, 3)
-        self.s.click(x + w // 2, y + h // 2)
+        wid, title = self.open_and_select_first(saver, "Seoul", 1)
         label = wait_until(lambda: self.control(title, "Static", "&Caption:"), 10)
         self.assertIsNotNone(label)
 
