@@ -10,22 +10,31 @@ namespace {
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameMs = 16;
 
-Bitmap24 PreviewSized(const Bitmap24& picture) {
-  if (picture.Empty()) return Bitmap24(EffectPreview::Width, EffectPreview::Height);
-  return ShrunkPicture(picture, EffectPreview::Width, EffectPreview::Height);
+Bitmap24 PreviewSized(const Bitmap24& picture, int width, int height) {
+  if (picture.Empty()) return Bitmap24(width, height);
+  return ShrunkPicture(picture, width, height);
 }
 }  // namespace
 
-EffectPreview::EffectPreview(HWND parent, int left, int top, int id) : frame_(Width, Height) {
+EffectPreview::EffectPreview(HWND parent, int left, int top, int width, int height, int id)
+    : width_(width), height_(height), frame_(width, height) {
   Create(L"PicShowMakerEffectPreview", L"Effect preview", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
-         left, top, Width + 2, Height + 2, parent);
+         left, top, width + 2, height + 2, parent);
   SetWindowLongPtrW(Handle(), GWLP_ID, id);
 }
 
+void EffectPreview::Resize(int width, int height) {
+  KillTimer(Handle(), kFrameTimer);
+  playing_ = false;
+  width_ = width, height_ = height;
+  frame_ = Bitmap24(width, height);
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 void EffectPreview::Play(const Bitmap24& from, const Bitmap24& to, int effect, int boxWidth) {
-  frame_ = PreviewSized(from);
-  to_ = PreviewSized(to);
-  copies_ = FxRecordEffect(static_cast<uint8_t>(effect), FxRect{0, 0, Width, Height},
+  frame_ = PreviewSized(from, width_, height_);
+  to_ = PreviewSized(to, width_, height_);
+  copies_ = FxRecordEffect(static_cast<uint8_t>(effect), FxRect{0, 0, width_, height_},
                            static_cast<uint8_t>(boxWidth));
   done_ = 0;
   start_ = GetTickCount64();

@@ -17,6 +17,7 @@
 #include <thread>
 #include <tuple>
 
+#include "maker/ColorName.h"
 #include "maker/MakerSettings.h"
 #include "maker/SaveJob.h"
 #include "ui/Application.h"
@@ -75,9 +76,9 @@ HBITMAP DibOf(const Bitmap24& picture) {
 }
 
 // The placeholder shown until a thumbnail is made (grey), and the badge of a picture that cannot
-// be read (a warning sign on dark red).
-Bitmap24 PlainThumbnail(uint8_t b, uint8_t g, uint8_t r) {
-  Bitmap24 picture(ThumbWidth, ThumbHeight);
+// be read (a warning sign on dark red), at the thumbnails' size: the design's 160 × 120 scaled.
+Bitmap24 PlainThumbnail(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
+  Bitmap24 picture(width, height);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       uint8_t* p = picture.Row(y) + 3 * x;
@@ -87,15 +88,16 @@ Bitmap24 PlainThumbnail(uint8_t b, uint8_t g, uint8_t r) {
   return picture;
 }
 
-Bitmap24 BadgeThumbnail() {
-  Bitmap24 picture = PlainThumbnail(0x20, 0x20, 0x70);
-  // A yellow triangle with a dark "!" in it.
-  const int cx = ThumbWidth / 2, top = 25, bottom = 95;
+Bitmap24 BadgeThumbnail(int width, int height) {
+  Bitmap24 picture = PlainThumbnail(width, height, 0x20, 0x20, 0x70);
+  // A yellow triangle with a dark "!" in it, drawn in the design's units of 1/120 of the height.
+  const auto u = [height](int units) { return units * height / ThumbHeight; };
+  const int cx = width / 2, top = u(25), bottom = u(95);
   for (int y = top; y <= bottom; ++y) {
-    const int half = (y - top) * 40 / (bottom - top);
+    const int half = (y - top) * u(40) / (bottom - top);
     for (int x = cx - half; x <= cx + half; ++x) {
       uint8_t* p = picture.Row(y) + 3 * x;
-      const bool mark = std::abs(x - cx) <= 3 && ((y >= 45 && y <= 75) || (y >= 82 && y <= 88));
+      const bool mark = std::abs(x - cx) <= u(3) && ((y >= u(45) && y <= u(75)) || (y >= u(82) && y <= u(88)));
       p[0] = 0x00, p[1] = mark ? 0x00 : 0xD0, p[2] = mark ? 0x00 : 0xFF;
     }
   }
@@ -117,6 +119,8 @@ void AddComboItem(HWND combo, const std::wstring& text) {
 }  // namespace
 
 MakerWindow::MakerWindow() {
+  // Its boxes (the errors that leave a handler included) are titled with the product's name.
+  app::SetTitle(kProgramName);
   MakerSettings remembered = LoadMakerSettings();
   const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   Create(L"PicShowMakerWindow", L"Untitled" + std::wstring(kTitleSuffix),
@@ -130,7 +134,7 @@ MakerWindow::MakerWindow() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CreateMenus();
   CreateControls();
-  workers_ = std::make_unique<ThumbnailWorkers>(Handle(), WmThumbnail, ThumbWidth, ThumbHeight);
+  MakeThumbnails();
   DragAcceptFiles(Handle(), TRUE);
   Layout();
   ShowSelection();
@@ -216,13 +220,6 @@ void MakerWindow::CreateControls() {
                       0, 0, 100, 100, IdList, font_, WS_EX_CLIENTEDGE);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER,
                LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-  images_ = ImageList_Create(ThumbWidth, ThumbHeight, ILC_COLOR24, 2, 64);
-  for (const Bitmap24& picture : {PlainThumbnail(0x60, 0x60, 0x60), BadgeThumbnail()}) {
-    HBITMAP bitmap = DibOf(picture);
-    ImageList_Add(images_, bitmap, nullptr);
-    DeleteObject(bitmap);
-  }
-  SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
 
   // The panels, in the order of their layout (and of the Tab key).
   auto label = [&](const wchar_t* text, int id = -1) {
@@ -256,7 +253,8 @@ void MakerWindow::CreateControls() {
   // The engine plays an effect with the box width its placement gives; no setting chooses it.
   label(L"Box width:");
   panel_.push_back(CreateChild(w, L"STATIC", L"", SS_LEFT, 0, 0, 10, 10, IdBoxWidth, font_));
-  preview_ = std::make_unique<EffectPreview>(w, 0, 0, IdPreview);
+  preview_ = std::make_unique<EffectPreview>(w, 0, 0, Px(EffectPreview::DesignWidth), Px(EffectPreview::DesignHeight),
+                                             IdPreview);
   panel_.push_back(preview_->Handle());
   control(L"BUTTON", L"&Play", BS_PUSHBUTTON, IdPlay);
 
@@ -309,13 +307,13 @@ void MakerWindow::CreateControls() {
 }
 
 // The window's design is in 96-DPI pixels, scaled to the window's DPI; the thumbnails and the
-// effect preview are pictures and keep their size in pixels.
+// effect preview too, so that they keep their share of the window.
 void MakerWindow::Layout() {
   if (panel_.empty()) return;  // the controls are not made yet
   const int Row = Px(::Row), Gap = Px(::Gap), LabelWidth = Px(::LabelWidth), PanelWidth = Px(::PanelWidth);
   const int MarkSize = Px(::MarkSize);
   // The thumbnails' names under them, in the font's size.
-  SendMessageW(list_, LVM_SETICONSPACING, 0, MAKELPARAM(ThumbWidth + Px(16), ThumbHeight + Px(36)));
+  SendMessageW(list_, LVM_SETICONSPACING, 0, MAKELPARAM(Px(ThumbWidth) + Px(16), Px(ThumbHeight) + Px(36)));
   RECT client{};
   GetClientRect(Handle(), &client);
   SendMessageW(status_, WM_SIZE, 0, 0);
@@ -348,8 +346,8 @@ void MakerWindow::Layout() {
   field(true);   // placement
   field(true);   // effect
   field(false);  // box width
-  MoveWindow(next(), x, y, EffectPreview::Width + 2, EffectPreview::Height + 2, TRUE);
-  y += EffectPreview::Height + 2 + Gap;
+  MoveWindow(next(), x, y, preview_->Width() + 2, preview_->Height() + 2, TRUE);
+  y += preview_->Height() + 2 + Gap;
   MoveWindow(next(), x, y, Px(80), Row, TRUE);  // Play
   y += Row + 2 * Gap;
   heading();
@@ -397,6 +395,24 @@ void MakerWindow::RequestThumbnails() {
     thumbnails_[key] = Thumbnail{};
     workers_->Request(key, picture);
   }
+}
+
+// The image list and the workers at the window's DPI, the thumbnails made anew at that size: at
+// the start, and when the window moves to a screen of another DPI.
+void MakerWindow::MakeThumbnails() {
+  workers_.reset();  // its results still queued are dropped with it
+  thumbnails_.clear();
+  if (images_) ImageList_Destroy(images_);
+  const int width = Px(ThumbWidth), height = Px(ThumbHeight);
+  images_ = ImageList_Create(width, height, ILC_COLOR24, 2, 64);
+  for (const Bitmap24& picture : {PlainThumbnail(width, height, 0x60, 0x60, 0x60), BadgeThumbnail(width, height)}) {
+    HBITMAP bitmap = DibOf(picture);
+    ImageList_Add(images_, bitmap, nullptr);
+    DeleteObject(bitmap);
+  }
+  SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+  workers_ = std::make_unique<ThumbnailWorkers>(Handle(), WmThumbnail, width, height);
+  RequestThumbnails();
 }
 
 void MakerWindow::FillList() {
@@ -485,7 +501,7 @@ void MakerWindow::ShowShowSettings() {
   const ShowSettings& show = doc_.show;
   SetDlgItemTextW(Handle(), IdTopCaption, Utf8ToWide(show.caption).c_str());
   SetDlgItemTextW(Handle(), IdSetupTitle, Utf8ToWide(show.setupTitle).c_str());
-  SetDlgItemTextW(Handle(), IdBackground, (Utf8ToWide(show.background) + L"\u2026").c_str());
+  SetDlgItemTextW(Handle(), IdBackground, (Utf8ToWide(ReadableColorName(show.background)) + L"\u2026").c_str());
   SetDlgItemTextW(Handle(), IdMusic,
                   show.music.Empty() ? L"None\u2026" : (show.music.file.filename().wstring() + L"\u2026").c_str());
   SetDlgItemTextW(Handle(), IdLogo, show.setupLogo.Empty()
@@ -701,7 +717,7 @@ void MakerWindow::OpenFile(const fs::path& file) {
   if (!doc_.openProblems.empty()) {
     std::wstring text = L"This file opened as far as it can be read. Problems found:\n";
     for (const std::string& problem : doc_.openProblems) text += L"\n\u2022 " + Utf8ToWide(problem);
-    MessageBoxW(Handle(), text.c_str(), kProgramName, MB_OK | MB_ICONWARNING);
+    MessageBoxW(Handle(), text.c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
   }
 }
 
@@ -723,7 +739,7 @@ void MakerWindow::Save(SaveKind kind) {
   if (!unwritable.empty()) {
     unwritable += L".\n\nChoose a code page that holds it (UTF-8 holds every character) or change the "
                   L"caption. Nothing was saved.";
-    MessageBoxW(Handle(), unwritable.c_str(), kProgramName, MB_OK | MB_ICONWARNING);
+    MessageBoxW(Handle(), unwritable.c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
   MakerSettings remembered = LoadMakerSettings();
@@ -751,7 +767,7 @@ void MakerWindow::Save(SaveKind kind) {
   if (bad && kind != SaveKind::TryIt) {
     std::wstring question = std::to_wstring(bad) + (bad == 1 ? L" picture cannot" : L" pictures cannot") +
                             L" be read and will be left out. Save without them?";
-    if (MessageBoxW(Handle(), question.c_str(), kProgramName, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+    if (MessageBoxW(Handle(), question.c_str(), app::Title().c_str(), MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
   }
   const fs::path engine = ProgramFolder() / "PicShow.scr";
   SaveJob::Write write;
@@ -973,6 +989,9 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      preview_->Resize(Px(EffectPreview::DesignWidth), Px(EffectPreview::DesignHeight));
+      MakeThumbnails();
+      FillList();
       Layout();
       CheckCaption();  // the warning signs at the new size
       return 0;

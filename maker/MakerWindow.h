@@ -57,6 +57,7 @@ class MakerWindow : public Window {
   // The storyboard's list view shows the show's pictures in order, with their selection.
   void FillList();
   void RequestThumbnails();
+  void MakeThumbnails();
   Thumbnail& ThumbnailOf(const ShowPicture& picture);
   void ReadSelection();
   void ShowSelection();

@@ -7,7 +7,7 @@
 #                finds in build/fuzz/corpus/<target> for the next time;
 #   --runs N     (make test) each target for exactly N inputs from its seeds with a fixed random
 #                seed, so that a run repeats exactly.
-# Targets: package settings jpeg setup_package command_line bmp pe_version inspect sound picture
+# Targets: package settings jpeg setup_package command_line bmp pe_version inspect sound picture open_show
 # (default: all). An input that crashes a target is kept as build/fuzz/crashes/<target>-crash-<sha1>;
 # the exit code is then non-zero.
 set -uo pipefail
@@ -20,7 +20,7 @@ case "${1:-}" in
   --runs) mode=runs; amount=$2; shift 2 ;;
 esac
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(package settings jpeg setup_package command_line bmp pe_version inspect sound picture)
+[ ${#targets[@]} -eq 0 ] && targets=(package settings jpeg setup_package command_line bmp pe_version inspect sound picture open_show)
 
 scripts/build-libjpeg-fuzz.sh || exit 1
 jpeg=$root/build/third_party/libjpeg-fuzz

@@ -20,6 +20,7 @@ scripts/fuzz.sh --runs 100000 settings setup_package command_line bmp pe_version
 scripts/fuzz.sh --runs 60000 inspect || status=1
 scripts/fuzz.sh --runs 100000 sound || status=1
 scripts/fuzz.sh --runs 20000 picture || status=1
+scripts/fuzz.sh --runs 3000 open_show || status=1
 echo "== Wine end-to-end tests"
 tests/e2e/run.sh || status=1
 exit $status

@@ -10,6 +10,7 @@ namespace {
 HWND g_mainWindow = nullptr;
 bool g_terminated = false;
 bool g_busyCursor = false;
+std::wstring g_title;
 constexpr wchar_t kDialogKeysProperty[] = L"PicShow.DialogKeys";
 constexpr wchar_t kAcceleratorsProperty[] = L"PicShow.Accelerators";
 
@@ -42,9 +43,11 @@ BOOL CALLBACK DisableOther(HWND window, LPARAM param) {
 }  // namespace
 
 const std::wstring& Title() {
-  static const std::wstring title = Utf8ToWide(ApplicationTitle(WideToUtf8(ProgramPath())));
-  return title;
+  if (g_title.empty()) g_title = Utf8ToWide(ApplicationTitle(WideToUtf8(ProgramPath())));
+  return g_title;
 }
+
+void SetTitle(const std::wstring& title) { g_title = title; }
 
 void ShowException(const std::exception& failure) {
   // A message carries file names as UTF-8 and text from a package (a colour value) in the ANSI

@@ -10,9 +10,12 @@
 
 namespace app {
 
-// The program's file name without directory and extension, every letter after the first in
-// lower case.
+// The title of the program's message boxes: the one given to SetTitle, else the program's file
+// name without directory and extension, every letter after the first in lower case.
 const std::wstring& Title();
+// Gives the program a title of its own (a product name with its own capitals and spaces), for a
+// program whose file name does not read as one.
+void SetTitle(const std::wstring& title);
 
 // The stop-icon message box captioned with the title, for a failure that left a handler.
 void ShowException(const std::exception& failure);

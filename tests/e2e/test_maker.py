@@ -14,6 +14,7 @@ import unittest
 
 from test_code_pages import link_hangul_font
 from test_saver_screens import HighDpiSession
+from test_setup import SetupDriver
 from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool,
                      close, flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
 
@@ -45,8 +46,20 @@ def section(lines, name):
     return lines[start:end]
 
 
-class MakerSession(SessionTestCase):
-    """The Maker's programs copied into the session, and how a person works its window."""
+def extracted(path, folder):
+    """The files picpack extract takes out of a screensaver, by their path in `folder`, as bytes."""
+    subprocess.run([PICPACK, "extract", path, folder], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            with open(os.path.join(root, name), "rb") as f:
+                found[os.path.relpath(os.path.join(root, name), folder)] = f.read()
+    return found
+
+
+class MakerSession(SetupDriver, SessionTestCase):
+    """The Maker's programs copied into the session, and how a person works its window (and the
+    Setup files it writes)."""
 
     @classmethod
     def setUpClass(cls):
@@ -58,6 +71,7 @@ class MakerSession(SessionTestCase):
         cls.out = cls.s.drive_c("out")
         os.makedirs(cls.out)
         cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
+        cls.windows = cls.s.drive_c("windows")
         # The window's font (Wine's Tahoma) draws Hangul from a linked font, as Windows does.
         link_hangul_font(cls.s, "Tahoma")
 
@@ -153,6 +167,22 @@ class MakerSession(SessionTestCase):
         wid = self.s.wait_window(name + SUFFIX, 30)
         self.assertIsNotNone(wid)
         return wid
+
+    def open_and_select_first(self, saver, name, count):
+        """Starts an empty Maker, opens the screensaver (Ctrl+O), waits for its `count` thumbnails
+        and clicks the first; gives the window and its title."""
+        self.start_maker()
+        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        self.choose_file(wid, "ctrl+o", "Open", saver)
+        title = name + SUFFIX
+        wid = self.s.wait_window(title, 30)
+        self.assertIsNotNone(wid)
+        _, corner, _ = self.layout(wid)
+        self.assertIsNotNone(self.wait_thumbnails(corner, count))
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.s.click(x + w // 2, y + h // 2)
+        return wid, title
 
     def assert_storyboard(self, wid, colours, shot_name):
         """Waits for the thumbnails of pictures of these flat colours, checks their order, and keeps a
@@ -294,6 +324,14 @@ class MakerTest(MakerSession):
         self.start_maker()
         wid = self.s.wait_window("Untitled" + SUFFIX, 30)
         self.assertIsNotNone(wid, "a new show is untitled")
+        # Saving an empty show is refused in an error box titled with the product's name.
+        self.s.key(wid, "ctrl+s")
+        box = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(box, "the error box is titled \"PicShow Maker\"")
+        self.assertIn("no pictures", self.s.wine(self.wintext, "PicShow Maker").stdout)
+        save_shot(self.s, Shot.grab(self.s), "maker-error-box.png")
+        self.s.key(box, "Return")
+        self.assertTrue(wait_until(lambda: not self.s.find_windows("PicShow Maker"), 10))
         self.choose_file(wid, "ctrl+o", "Open", saver)
         wid = self.s.wait_window("Club night" + SUFFIX, 30)
         self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
@@ -306,6 +344,65 @@ class MakerTest(MakerSession):
         self.assertIn("CAPTION=Night x", section(lines, "Image0"))
         self.assertIn("CAPTION=Night y", section(lines, "Image1"))
         self.assertIn("TRANSITION=07", section(lines, "Image1"))
+
+        # The Setup file installs the show: its boxes are titled after its file name.
+        proc, dialog = self.run_to_dialog(target)
+        self.s.key(dialog, "Return")
+        box = self.message_box("Club setup")
+        self.assertIsNotNone(box, "the install ends with its box")
+        save_shot(self.s, Shot.grab(self.s), "maker-setup-installed.png")
+        self.assertEqual(self.box_text("Club setup"), "Install complete")
+        self.dismiss(box, "Club setup")
+        self.assertEqual(self.s.wait_exit(proc, 30), 0)
+        self.assertIsNotNone(self.installed("Club Setup.scr"), os.listdir(self.windows))
+        code, report = inspect(os.path.join(self.windows, "Club Setup.scr"))
+        self.assertEqual(code, 0, report)
+        installed = settings_lines(report)
+        self.assertIn("CAPTION=Night x", section(installed, "Image0"))
+        self.assertIn("CAPTION=Night y", section(installed, "Image1"))
+        self.assertEqual(self.windows_dir_temp_files(), [])
+
+    def test_saving_over_the_opened_screensaver_replaces_it_whole(self):
+        folder = self.s.drive_c("photos", "Trip")
+        os.makedirs(folder)
+        pictures = [flat_jpeg(folder, f"{n}.jpg", colour, 640, 480)
+                    for n, colour in (("x", (200, 0, 0)), ("y", (0, 0, 200)))]
+        shows = self.s.drive_c("shows")
+        saver = make_saver(os.path.join(shows, "Trip.scr"), pictures, "--local-caption", "Trip {name}")
+        before = extracted(saver, os.path.join(self.s.tmp, "trip-before"))
+        wid, title = self.open_and_select_first(saver, "Trip", 2)
+        # The first picture's caption, typed anew.
+        time.sleep(0.5)
+        self.s.key(wid, "Tab", "End", "shift+Home")
+        self.s.xdotool("type", "--delay", "30", "Harbour at dawn")
+        time.sleep(0.3)
+
+        # Ctrl+S onto the same file: the dialog asks before replacing it, and is answered Yes.
+        self.choose_file(wid, "ctrl+s", "Save screensaver", saver)
+        question = wait_until(lambda: (lambda found: found[-1] if len(found) > 1 else None)(
+            self.s.find_windows("Save screensaver")), 20)
+        self.assertIsNotNone(question, "the system asks before replacing the file")
+        save_shot(self.s, Shot.grab(self.s), "maker-replace-question.png")
+        self.s.key(question, "Return")
+
+        def replaced():
+            code, report = inspect(saver)
+            return code == 0 and "CAPTION=Harbour at dawn" in report and settings_lines(report)
+        lines = wait_until(replaced, 60)
+        self.assertTrue(lines, inspect(saver)[1])
+        self.assertIn("CAPTION=Harbour at dawn", section(lines, "Image0"))
+        self.assertIn("CAPTION=Trip y", section(lines, "Image1"))
+        # The pictures and the preview are the same bytes as before; only the settings changed.
+        after = extracted(saver, os.path.join(self.s.tmp, "trip-after"))
+        self.assertEqual(sorted(after), sorted(before))
+        for name in before:
+            if name != "settings.ini":
+                self.assertEqual(after[name], before[name], name)
+        self.assertTrue(wait_until(lambda: os.listdir(shows) == ["Trip.scr"], 10), os.listdir(shows))
+        # The window goes on with the saved file.
+        self.assertTrue(wait_until(lambda: (self.status_text(title) or "").startswith("Saved "), 10),
+                        self.status_text(title))
+        save_shot(self.s, Shot.grab(self.s), "maker-saved-over.png")
 
     def test_a_cancelled_save_writes_no_file(self):
         wid = self.start_with_big_photos("Large", 40)
@@ -383,17 +480,7 @@ class MakerTest(MakerSession):
         os.makedirs(folder)
         picture = flat_jpeg(folder, "x.jpg", (0, 120, 200), 640, 480)
         saver = make_saver(self.s.drive_c("made", "Seoul.scr"), [picture], "--local-caption", "\uc0ac\uc9c4 {name}")
-        self.start_maker()
-        wid = self.s.wait_window("Untitled" + SUFFIX, 30)
-        self.assertIsNotNone(wid)
-        self.choose_file(wid, "ctrl+o", "Open", saver)
-        title = "Seoul" + SUFFIX
-        wid = self.s.wait_window(title, 30)
-        self.assertIsNotNone(wid)
-        _, corner, _ = self.layout(wid)
-        self.assertIsNotNone(self.wait_thumbnails(corner, 1))
-        x, y, w, h = self.thumb_box(corner, 0, 3)
-        self.s.click(x + w // 2, y + h // 2)
+        wid, title = self.open_and_select_first(saver, "Seoul", 1)
         label = wait_until(lambda: self.control(title, "Static", "&Caption:"), 10)
         self.assertIsNotNone(label)
 
@@ -426,6 +513,9 @@ class MakerTest(MakerSession):
                                       lambda p: not close(p, face, tol=30)), 20, "the warning sign is drawn")
         status = self.status_text(title)
         self.assertIn("\u201c\uc0ac\u201d, \u201c\uc9c4\u201d cannot be written in code page 1252", status)
+        # The opened show's background (clBlack in its settings) is named as a person reads it.
+        buttons = [t for c, t, _, _ in self.controls(title) if c == "Button"]
+        self.assertIn("Black\u2026", buttons)
 
         # Saving says so and writes nothing.
         target = os.path.join(self.out, "Seoul 1252.scr")
@@ -516,7 +606,20 @@ class MakerHighDpiTest(MakerSession):
         self.assertTrue(ink, "the label is drawn")
         self.assertGreaterEqual(ink[-1] - ink[0] + 1, 14, ink)
         self.assertLess(ink[-1], label[3] - 1, "the text's bottom is not clipped")
-        # The thumbnails keep their size in pixels.
-        green = Shot.grab(self.s, client[0], client[1], label[0] - client[0], 600).bbox((0, 150, 0), tol=30)
+        # The thumbnails are made at twice their size, as is everything else.
+        green = Shot.grab(self.s, client[0], client[1], label[0] - client[0], 800).bbox((0, 150, 0), tol=30)
         self.assertIsNotNone(green, "the thumbnails are made")
-        self.assertLessEqual(abs(green[2] - THUMB_W) + abs(green[3] - THUMB_H), 4, green)
+        self.assertLessEqual(abs(green[2] - 2 * THUMB_W) + abs(green[3] - 2 * THUMB_H), 6, green)
+        # So is the effect preview: selecting the red picture plays the effect towards it, which
+        # ends with its thumbnail, twice the size too, centred in the preview.
+        preview = self.control(title, "PicShowMakerEffectPreview", "Effect preview")
+        self.assertIsNotNone(preview)
+        self.assertEqual((preview[2] - preview[0], preview[3] - preview[1]), (2 * PREVIEW_W + 2, 2 * PREVIEW_H + 2))
+        self.s.click(client[0] + green[0] - 2 * (THUMB_W + 16) + THUMB_W, client[1] + green[1] + THUMB_H)
+        time.sleep(2.5)
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-192dpi-preview.png")
+        red = Shot.grab(self.s, preview[0], preview[1], preview[2] - preview[0], preview[3] - preview[1]).bbox(
+            (200, 0, 0), tol=40)
+        self.assertIsNotNone(red, "the preview shows the selected picture")
+        self.assertLessEqual(abs(red[2] - 2 * THUMB_W) + abs(red[3] - 2 * THUMB_H), 6, red)

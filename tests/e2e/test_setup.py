@@ -42,39 +42,9 @@ def patch_name(path, name):
         f.write(name + b"\0")
 
 
-class SetupTest(SessionTestCase):
-    @classmethod
-    def new_session(cls):
-        return Session(window_manager=os.environ.get("SETUP_NO_WM") is None)
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        # The dialogs ask for Gulim, as Korean Windows has it; here Nanum Gothic stands in.
-        cls.s.reg_add(r"HKCU\Software\Wine\Fonts\Replacements", "굴림", "REG_SZ", "NanumGothic")
-        work = cls.s.tmp
-        red = flat_jpeg(work, "red.jpg", (220, 20, 20), 320, 240)
-        photo = photo_jpeg(work, "photo.jpg", 640, 480)
-        cls.payload = make_saver(os.path.join(work, "Holiday.scr"), [red, photo],
-                                 "--size", "0", "--wait", "5", "--transition", "0")
-        cls.logo = bmp24(os.path.join(work, "logo.bmp"), 350, 200, LOGO_COLOUR)
-        cls.windows = cls.s.drive_c("windows")
-        cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
-
-    def setUp(self):
-        for name in ("HOLIDAY.SCR", "evil.scr", "x.scr"):
-            for path in (os.path.join(self.windows, name), self.s.drive_c(name)):
-                if os.path.exists(path):
-                    os.chmod(path, 0o644)
-                    os.remove(path)
-
-    # ---- helpers ---------------------------------------------------------------------------
-    def make_setup(self, *options, name="HolidaySetup.exe"):
-        out = self.s.drive_c("Downloads", name)
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        subprocess.run([PICPACK, "setup", "--setup", SETUP, "--payload", self.payload,
-                        "-o", out, *options], check=True)
-        return out
+class SetupDriver:
+    """How a person works Setup.exe, for any test case that gives self.s (its session),
+    self.wintext (the window text tool) and self.windows (the session's C:\\windows)."""
 
     def run_to_dialog(self, setup):
         proc = self.s.start_program(setup, cwd=os.path.dirname(setup))
@@ -108,6 +78,41 @@ class SetupTest(SessionTestCase):
             return None
         with open(path, "rb") as f:
             return f.read()
+
+
+class SetupTest(SetupDriver, SessionTestCase):
+    @classmethod
+    def new_session(cls):
+        return Session(window_manager=os.environ.get("SETUP_NO_WM") is None)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The dialogs ask for Gulim, as Korean Windows has it; here Nanum Gothic stands in.
+        cls.s.reg_add(r"HKCU\Software\Wine\Fonts\Replacements", "굴림", "REG_SZ", "NanumGothic")
+        work = cls.s.tmp
+        red = flat_jpeg(work, "red.jpg", (220, 20, 20), 320, 240)
+        photo = photo_jpeg(work, "photo.jpg", 640, 480)
+        cls.payload = make_saver(os.path.join(work, "Holiday.scr"), [red, photo],
+                                 "--size", "0", "--wait", "5", "--transition", "0")
+        cls.logo = bmp24(os.path.join(work, "logo.bmp"), 350, 200, LOGO_COLOUR)
+        cls.windows = cls.s.drive_c("windows")
+        cls.wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
+
+    def setUp(self):
+        for name in ("HOLIDAY.SCR", "evil.scr", "x.scr"):
+            for path in (os.path.join(self.windows, name), self.s.drive_c(name)):
+                if os.path.exists(path):
+                    os.chmod(path, 0o644)
+                    os.remove(path)
+
+    # ---- helpers ---------------------------------------------------------------------------
+    def make_setup(self, *options, name="HolidaySetup.exe"):
+        out = self.s.drive_c("Downloads", name)
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        subprocess.run([PICPACK, "setup", "--setup", SETUP, "--payload", self.payload,
+                        "-o", out, *options], check=True)
+        return out
 
     def payload_bytes(self):
         with open(self.payload, "rb") as f:

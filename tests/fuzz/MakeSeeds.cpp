@@ -3,6 +3,7 @@
 // small executable with a version resource, and small pictures of every format picpack reads.
 // Usage: make_fuzz_seeds DIR
 #include <package/PackageWriter.h>
+#include <package/ScreensaverPackage.h>
 #include <package/SetupPackage.h>
 
 #include <algorithm>
@@ -221,6 +222,22 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> inspected = WriteScreensaverPackage(contents);
   inspected.insert(inspected.begin(), 2);
   Write(dir / "inspect", "three-pictures-949.pkg", inspected);
+  // open_show's first byte as inspect's; bit 3 puts a zero engine into a Setup file's payload.
+  const std::vector<uint8_t> show = WriteScreensaverPackage(contents);
+  auto writeOpened = [&](const std::string& name, uint8_t first, std::vector<uint8_t> bytes) {
+    bytes.insert(bytes.begin(), first);
+    Write(dir / "open_show", name, bytes);
+  };
+  writeOpened("three-pictures.scr", 0, show);
+  writeOpened("cut-short-949.scr", 2, std::vector<uint8_t>(show.begin(), show.begin() + show.size() * 3 / 4));
+  {
+    PackageContents broken = contents;
+    broken.settingsText = BuildSettingsText(Settings(5));  // more pictures than records
+    std::vector<uint8_t> halfJpeg = jpegs[1].bytes;
+    halfJpeg.resize(halfJpeg.size() / 2);
+    broken.pictures = {halfJpeg, jpegs[2].bytes};
+    writeOpened("missing-records-and-half-a-jpeg.scr", 6, WriteScreensaverPackage(broken));
+  }
   contents.sound.clear();
   contents.settingsText = BuildSettingsText(Settings(1));
   contents.pictures = {jpegs[4].bytes};
@@ -277,6 +294,16 @@ int main(int argc, char** argv) {
   Write(dir / "setup_package", "holiday.setup", package);
   package.insert(package.begin(), 1);
   Write(dir / "inspect", "holiday-1252.setup", package);
+  std::vector<uint8_t> setupFile = WriteSetupPackageHead(setup, ScreensaverPackageOffset + show.size());
+  setupFile.insert(setupFile.end(), show.begin(), show.end());
+  writeOpened("holiday-setup.exe", 1 | 8, setupFile);
+  // Broken: the name field not ended by a NUL, and a logo longer than the file.
+  std::vector<uint8_t> unnamed = setupFile;
+  std::fill_n(unnamed.end() - show.size() - SetupFileNameFieldSize, SetupFileNameFieldSize, 'A');
+  writeOpened("holiday-setup-unnamed.exe", 1 | 8, unnamed);
+  std::vector<uint8_t> longLogo = setupFile;
+  longLogo[2] = 0x7F;
+  writeOpened("holiday-setup-long-logo.exe", 1, longLogo);
 
   const char* commandLines[] = {
       "\"C:\\Program Files\\Holiday.scr\"",
