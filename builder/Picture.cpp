@@ -44,11 +44,17 @@ struct TjFree {
 
 std::string TjMessage(tjhandle handle) { return tjGetErrorStr2(handle); }
 
-const char UnreadableKind[] = "it is not a picture picpack can read (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)";
-
-bool IsJpeg(const std::vector<uint8_t>& file) {
-  return file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF;
+std::string UnreadableKind(const ConvertOptions& options) {
+  return std::string("it is not a picture ") + (options.commandLine ? "picpack can read" : "that can be read") +
+         " (JPEG, PNG, BMP, GIF, TGA, PSD, PNM)";
 }
+
+std::string UnreadableJpeg(const ConvertOptions& options, const std::string& why) {
+  return std::string("it is not a JPEG ") + (options.commandLine ? "picpack can read" : "that can be read") + " (" +
+         why + ")";
+}
+
+bool IsJpeg(const std::vector<uint8_t>& file) { return StartsLikeJpeg(file.data(), file.size()); }
 
 // A libjpeg warning is not a failure, but running out of data is: the engine refuses a
 // truncated picture.
@@ -112,11 +118,12 @@ std::vector<uint8_t> Encode(const RgbImage& image, int quality) {
   return std::vector<uint8_t>(buffer, buffer + size);
 }
 
-void CheckPixelCount(int width, int height) {
+void CheckPixelCount(int width, int height, const ConvertOptions& options) {
   if (uint64_t(width) * uint64_t(height) > MaxJpegPixels) {
     throw AppError("it is " + std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels, more than the engine's " + std::to_string(MaxJpegPixels / 1000000) +
-                   " megapixels; shrink it with --fit");
+                   " pixels, more than the " + std::to_string(MaxJpegPixels / 1000000) +
+                   (options.commandLine ? " megapixels of the engine; shrink it with --fit"
+                                        : " megapixels a screensaver shows; choose a size to shrink pictures to"));
   }
 }
 
@@ -125,7 +132,8 @@ void CheckReadablePixels(int width, int height, const ConvertOptions& options) {
   if (uint64_t(width) * uint64_t(height) > options.maxPixels) {
     throw AppError("it is " + std::to_string(width) + " x " + std::to_string(height) +
                    " pixels, more than the " + std::to_string(options.maxPixels / 1000000) +
-                   " megapixels picpack reads (--max-pixels raises the limit)");
+                   (options.commandLine ? " megapixels picpack reads (--max-pixels raises the limit)"
+                                        : " megapixels a picture may have"));
   }
 }
 
@@ -142,7 +150,7 @@ void TargetSize(int width, int height, int orientation, const ConvertOptions& op
 
 // Decodes the JPEG at the smallest DCT scale that still covers the target size.
 RgbImage DecodeJpegNear(const std::vector<uint8_t>& file, int width, int height, int colorspace,
-                        int targetWidth, int targetHeight) {
+                        int targetWidth, int targetHeight, const ConvertOptions& options) {
   if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) {
     // TurboJPEG gives no RGB for CMYK: the engine's decoder converts it.
     Bitmap24 bgr = DecodeJpeg(file.data(), file.size());
@@ -172,7 +180,7 @@ RgbImage DecodeJpegNear(const std::vector<uint8_t>& file, int width, int height,
     }
   }
   int scaledWidth = TJSCALED(width, best), scaledHeight = TJSCALED(height, best);
-  CheckPixelCount(scaledWidth, scaledHeight);
+  CheckPixelCount(scaledWidth, scaledHeight, options);
   RgbImage image(scaledWidth, scaledHeight);
   TjHandle handle(tjInitDecompress());
   int result = tjDecompress2(handle.get(), file.data(), file.size(), image.pixels.data(),
@@ -209,25 +217,27 @@ PreparedPicture Finish(RgbImage image, int orientation, int targetWidth, int tar
 }
 
 PreparedPicture PrepareJpeg(const std::vector<uint8_t>& file, const ConvertOptions& options) {
+  // The size from the frame header, as the header check found it; TurboJPEG's own header reader
+  // then says what it makes of the whole file.
+  JpegPictureHeader(ReadJpegFrame(file.data(), file.size()), options);
   TjHandle handle(tjInitTransform());
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(handle.get(), file.data(), file.size(), &width, &height, &subsampling,
                           &colorspace) != 0) {
-    throw AppError("it is not a JPEG picpack can read (" + TjMessage(handle.get()) + ")");
+    throw AppError(UnreadableJpeg(options, TjMessage(handle.get())));
   }
-  CheckReadablePixels(width, height, options);
   int orientation = ReadExif(file.data(), file.size()).orientation;
   int targetWidth = 0, targetHeight = 0;
   TargetSize(width, height, orientation, options, targetWidth, targetHeight);
   bool shrink = targetWidth != width || targetHeight != height;
 
   if (!shrink && orientation == 1) {
-    CheckPixelCount(width, height);
+    CheckPixelCount(width, height, options);
     CheckEngineDecodes(file);
     return PreparedPicture{file, width, height, PictureHandling::Kept};
   }
   if (!shrink) {
-    CheckPixelCount(width, height);
+    CheckPixelCount(width, height, options);
     tjtransform transform{};
     transform.op = LosslessOperation[orientation];
     transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
@@ -244,7 +254,7 @@ PreparedPicture PrepareJpeg(const std::vector<uint8_t>& file, const ConvertOptio
     }
     // Partial blocks at the edges cannot be turned losslessly: decode and encode instead.
   }
-  RgbImage image = DecodeJpegNear(file, width, height, colorspace, targetWidth, targetHeight);
+  RgbImage image = DecodeJpegNear(file, width, height, colorspace, targetWidth, targetHeight, options);
   return Finish(std::move(image), orientation, targetWidth, targetHeight, options);
 }
 
@@ -283,10 +293,10 @@ PreparedPicture PrepareOther(const std::vector<uint8_t>& file, const ConvertOpti
   if (file.size() > INT32_MAX) throw AppError("it is too large");
   int width = 0, height = 0, channels = 0;
   const int size = static_cast<int>(file.size());
-  if (!StbPictureInfo(file, width, height, channels)) throw AppError(UnreadableKind);
+  if (!StbPictureInfo(file, width, height, channels)) throw AppError(UnreadableKind(options));
   int targetWidth = 0, targetHeight = 0;
   TargetSize(width, height, 1, options, targetWidth, targetHeight);
-  CheckPixelCount(targetWidth, targetHeight);
+  CheckPixelCount(targetWidth, targetHeight, options);
   CheckReadablePixels(width, height, options);
   if (IsPng(file)) {
     // Read row by row, shrunk as the rows arrive.
@@ -326,47 +336,69 @@ void FitInside(int width, int height, int boxWidth, int boxHeight, int& fitWidth
   fitHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, boxHeight);
 }
 
-PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
-                                const ConvertOptions& options) {
-  if (start.empty()) throw AppError("it is empty");
-  PictureHeader header;
-  const bool jpeg = IsJpeg(start);
-  int channels = 3;
-  bool sixteenBits = false;
-  if (jpeg) {
-    TjHandle handle(tjInitDecompress());
-    int subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), start.data(), start.size(), &header.width, &header.height,
-                            &subsampling, &colorspace) != 0) {
-      if (!complete) throw PictureHeaderIncomplete();
-      throw AppError("it is not a JPEG picpack can read (" + TjMessage(handle.get()) + ")");
-    }
-  } else {
-    if (!StbPictureInfo(start, header.width, header.height, channels)) {
-      if (!complete) throw PictureHeaderIncomplete();
-      throw AppError(UnreadableKind);
-    }
-    const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
-    sixteenBits = stbi_is_16_bit_from_memory(start.data(), bytes) != 0;
-  }
+namespace {
+
+// What decoding a picture of that size costs and whether it may be read, for every format: the
+// decoded picture's bytes are added by the caller.
+void CheckSizes(PictureHeader& header, const ConvertOptions& options, int& targetWidth, int& targetHeight) {
   if (header.width <= 0 || header.height <= 0) throw AppError("it has no pixels");
   CheckReadablePixels(header.width, header.height, options);
   // The size it would be stored at, whichever way it is turned, must be one the engine shows.
-  int targetWidth = 0, targetHeight = 0;
   TargetSize(header.width, header.height, 1, options, targetWidth, targetHeight);
-  CheckPixelCount(targetWidth, targetHeight);
+  CheckPixelCount(targetWidth, targetHeight, options);
+}
 
-  // The memory that making it takes at most: the decoded picture (a JPEG at the DCT scale that
-  // still covers the target; a PNG as its rows and the shrunk result; anything else whole, as
-  // the decoder's raw rows, its 8-bit pixels and their RGB copy), then the resampled and the
-  // turned picture at the target size.
+}  // namespace
+
+PictureHeader JpegPictureHeader(const JpegFrame& frame, const ConvertOptions& options) {
+  // libjpeg-turbo as built here reads 8-bit samples only; it says so in these words.
+  if (frame.precision != 8) {
+    throw AppError(UnreadableJpeg(options, "Unsupported JPEG data precision " + std::to_string(frame.precision)));
+  }
+  PictureHeader header;
+  header.width = frame.width;
+  header.height = frame.height;
+  int targetWidth = 0, targetHeight = 0;
+  CheckSizes(header, options, targetWidth, targetHeight);
+  // The memory that making it takes at most: the picture decoded at the DCT scale that still
+  // covers the target, then the resampled and the turned picture at the target size.
+  const int eighths = ChooseDctScale(header.width, header.height, targetWidth, targetHeight);
+  header.decodeBytes = uint64_t(DctScaledSize(header.width, eighths)) *
+                           uint64_t(DctScaledSize(header.height, eighths)) * 3 +
+                       uint64_t(targetWidth) * uint64_t(targetHeight) * 6;
+  return header;
+}
+
+PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
+                                const ConvertOptions& options) {
+  if (start.empty()) throw AppError("it is empty");
+  if (IsJpeg(start)) {
+    if (complete) return JpegPictureHeader(ReadJpegFrame(start.data(), start.size()), options);
+    // Only the file's start is here: a walk that needs more asks for the rest.
+    const ReadBytesAt read = [&start](uint64_t offset, uint8_t* to, size_t size) -> size_t {
+      if (offset >= start.size() || size > start.size() - offset) throw PictureHeaderIncomplete();
+      std::memcpy(to, start.data() + offset, size);
+      return size;
+    };
+    return JpegPictureHeader(ReadJpegFrame(read, UINT64_MAX), options);
+  }
+  PictureHeader header;
+  int channels = 3;
+  if (!StbPictureInfo(start, header.width, header.height, channels)) {
+    if (!complete) throw PictureHeaderIncomplete();
+    throw AppError(UnreadableKind(options));
+  }
+  const int bytes = static_cast<int>(std::min<size_t>(start.size(), INT32_MAX));
+  const bool sixteenBits = stbi_is_16_bit_from_memory(start.data(), bytes) != 0;
+  int targetWidth = 0, targetHeight = 0;
+  CheckSizes(header, options, targetWidth, targetHeight);
+
+  // The memory that making it takes at most: a PNG as its rows and the shrunk result; anything
+  // else whole, as the decoder's raw rows, its 8-bit pixels and their RGB copy; then the
+  // resampled and the turned picture at the target size.
   const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
   const uint64_t target = uint64_t(targetWidth) * uint64_t(targetHeight);
-  if (jpeg) {
-    const int eighths = ChooseDctScale(header.width, header.height, targetWidth, targetHeight);
-    header.decodeBytes = uint64_t(DctScaledSize(header.width, eighths)) *
-                         uint64_t(DctScaledSize(header.height, eighths)) * 3;
-  } else if (IsPng(start)) {
+  if (IsPng(start)) {
     header.decodeBytes = PngDecodeBytes(start, header.width, header.height, targetWidth, targetHeight);
   } else {
     header.decodeBytes = pixels * (uint64_t(channels) * (sixteenBits ? 2 : 1) + channels + 3);

@@ -3,6 +3,8 @@
 // show's fit box. A JPEG that already is that is kept byte for byte; a turned one is turned
 // losslessly when its size allows it; anything else is decoded (libjpeg-turbo scaling near the
 // target size), resampled, flattened onto the background and encoded again.
+#include "JpegFrame.h"
+
 #include <base/Bitmap24.h>
 #include <package/JpegDecoder.h>
 
@@ -18,6 +20,9 @@ struct ConvertOptions {
   // memory in proportion (--max-pixels).
   uint64_t maxPixels = MaxJpegPixels;
   uint8_t background[3] = {0, 0, 0};  // R, G, B under transparent pixels
+  // Messages name the program and its options on the command line ("--max-pixels raises the
+  // limit"); a window's messages name neither.
+  bool commandLine = true;
 };
 
 enum class PictureHandling {
@@ -54,6 +59,10 @@ struct PictureHeader {
 // incomplete start.
 PictureHeader ReadPictureHeader(const std::vector<uint8_t>& start, bool complete,
                                 const ConvertOptions& options);
+
+// ReadPictureHeader's checks and costs for a JPEG whose frame header was found (ReadJpegFrame),
+// wherever in the file it is.
+PictureHeader JpegPictureHeader(const JpegFrame& frame, const ConvertOptions& options);
 
 // The largest size of the same aspect ratio that fits in the box, never larger than the picture
 // itself and at least 1 x 1.

@@ -1,7 +1,8 @@
 #pragma once
 // Undo and redo for PicShow Maker's document. The document is plain data, so each step keeps a
-// whole copy of the show as it was before the edit (a few hundred bytes a picture, no pixels),
-// with the selection it had, and the name of the edit for the Edit menu ("Delete 3 pictures").
+// copy of the show as it was before the edit (no pixels), with the selection it had, and the name
+// of the edit for the Edit menu ("Delete 3 pictures"). A picture that is the same as in the step
+// kept before is shared with it, so a step costs a pointer a picture plus what the edit changed.
 // Edits that continue one another (typing in one text box) share a step: they name the same
 // `merge` key, and the step before the first of them is kept.
 // The history also knows whether the show differs from what was last saved or opened: each state
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,10 @@ class ShowHistory {
 
   // Takes back the last step: returns the state before it; `current` is kept for Redo.
   // Only call when CanUndo().
-  ShowState Undo(ShowState current);
+  ShowState Undo(const ShowState& current);
   // Does the last undone step again: returns the state after it; `current` is kept for Undo.
   // Only call when CanRedo().
-  ShowState Redo(ShowState current);
+  ShowState Redo(const ShowState& current);
 
   // A new or opened show: no steps, and unchanged.
   void Clear();
@@ -62,11 +64,22 @@ class ShowHistory {
   size_t MemoryBytes() const;
 
  private:
+  // A state as kept: its pictures shared with the step kept before where they are the same.
+  struct Kept {
+    ShowSettings show;
+    std::vector<std::shared_ptr<const ShowPicture>> pictures;
+    std::vector<std::string> openProblems;
+    std::vector<size_t> selection;
+  };
   struct Step {
-    ShowState state;
+    Kept state;
     std::string action;
     uint64_t id = 0;  // the number of the state kept in `state`
+    static ShowState Swap(std::deque<Step>& from, std::deque<Step>& to, const ShowHistory& history,
+                          const ShowState& current, uint64_t& currentId);
   };
+  Kept Keep(const ShowState& state) const;
+  static ShowState Restore(const Kept& kept);
   size_t depth_;
   std::deque<Step> undo_, redo_;
   std::string merge_;

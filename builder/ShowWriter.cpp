@@ -110,16 +110,41 @@ std::vector<uint8_t> DefaultPreviewBitmap(const std::vector<uint8_t>& firstJpeg)
   }
 }
 
-// Most headers lie in the first kilobytes; a JPEG with large metadata before its frame header is
-// read further.
+namespace {
+
+// Reads of an open file at any offset, for walking a JPEG's segments without reading them.
+ReadBytesAt FileBytesAt(std::FILE* file) {
+  return [file](uint64_t offset, uint8_t* to, size_t size) -> size_t {
+#ifdef _WIN32
+    if (_fseeki64(file, static_cast<int64_t>(offset), SEEK_SET) != 0) return 0;
+#else
+    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+#endif
+    return std::fread(to, 1, size, file);
+  };
+}
+
+}  // namespace
+
+// A JPEG's frame header is found by walking its segments in the file, however much metadata
+// comes first; other kinds have their headers in the first kilobytes, and are read further when
+// they do not.
 std::string PictureFileProblem(const fs::path& path, const ConvertOptions& convert,
                                PictureHeader& header) {
   constexpr size_t HeaderBytes = 256 * 1024;
   const std::string name = PathToUtf8(path);
   try {
-    std::vector<uint8_t> start = ReadFileStart(path, HeaderBytes);
+    uint64_t size = 0;
+    FileHandle file = OpenRegularFile(path, size);
+    std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(size, HeaderBytes)));
+    start.resize(start.empty() ? 0 : std::fread(start.data(), 1, start.size(), file.get()));
+    if (std::ferror(file.get())) throw AppError("cannot read " + name);
+    if (StartsLikeJpeg(start.data(), start.size())) {
+      header = JpegPictureHeader(ReadJpegFrame(FileBytesAt(file.get()), size), convert);
+      return "";
+    }
     try {
-      header = ReadPictureHeader(start, start.size() < HeaderBytes, convert);
+      header = ReadPictureHeader(start, start.size() >= size, convert);
     } catch (const PictureHeaderIncomplete&) {
       header = ReadPictureHeader(ReadWholeFile(path), true, convert);
     }
