@@ -141,3 +141,20 @@ std::vector<UnwritableCharacter> UnwritableCharacters(std::string_view utf8, int
   }
   return found;
 }
+
+std::string UnwritableText(std::string_view utf8, int codePage) {
+  std::vector<UnwritableCharacter> unwritable;
+  try {
+    unwritable = UnwritableCharacters(utf8, codePage);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  std::string characters;
+  for (const UnwritableCharacter& c : unwritable) {
+    const std::string quoted = "\xE2\x80\x9C" + c.text + "\xE2\x80\x9D";  // “ ”
+    if (characters.find(quoted) != std::string::npos) continue;
+    characters += (characters.empty() ? "" : ", ") + quoted;
+  }
+  if (characters.empty()) return characters;
+  return characters + " cannot be written in code page " + std::to_string(codePage);
+}

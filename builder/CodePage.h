@@ -29,3 +29,8 @@ struct UnwritableCharacter {
 // The characters of the UTF-8 text that `codePage` cannot hold, in order: none for UTF-8 but bytes
 // that are not UTF-8. Throws std::runtime_error for an unknown code page.
 std::vector<UnwritableCharacter> UnwritableCharacters(std::string_view utf8, int codePage);
+
+// What a UTF-8 text holds that the code page cannot, in a sentence part naming each character
+// once: "“사”, “진” cannot be written in code page 1252"; empty when it can all be written. An
+// unknown code page gives the reason it cannot be used.
+std::string UnwritableText(std::string_view utf8, int codePage);
