@@ -392,6 +392,7 @@ ConvertOptions ShowConvertOptions(const ShowSettings& show) {
   convert.fitWidth = show.fitWidth;
   convert.fitHeight = show.fitHeight;
   convert.quality = show.quality;
+  convert.commandLine = false;
   ColorRgb(show.background, convert.background);
   return convert;
 }
@@ -421,10 +422,14 @@ SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, cons
   show.output = output;
   show.sound = MusicOf(doc.show);
   show.convert = ShowConvertOptions(doc.show);
-  show.skipBad = true;
+  // Pictures the window marked as unreadable are left out (after its question); any other that
+  // cannot be made stops the save, naming it, so the file never holds fewer pictures than the
+  // storyboard promised.
+  show.skipBad = false;
   show.tooLargeAdvice = ShrinkAdvice;
   show.jobs = control.jobs;
   show.cancel = control.cancel;
+  show.cache = control.cache;
   std::vector<const ShowPicture*> sources;
   size_t skipped = 0;
   for (const ShowPicture& picture : doc.pictures) {
@@ -444,10 +449,8 @@ SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, cons
     } else {
       // Checked again now: the file may have changed since it was added.
       PictureHeader header;
-      if (!PictureFileProblem(picture.source.file, show.convert, header).empty()) {
-        ++skipped;
-        continue;
-      }
+      const std::string problem = PictureFileProblem(picture.source.file, show.convert, header);
+      if (!problem.empty()) throw AppError(problem);
       source.decodeBytes = header.decodeBytes;
     }
     show.pictures.push_back(source);

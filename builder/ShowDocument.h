@@ -172,6 +172,8 @@ struct SaveControl {
   // Looked at between pictures; when it becomes true the save stops and throws SaveCancelled.
   const std::atomic<bool>* cancel = nullptr;
   unsigned jobs = 0;  // pictures prepared at once; 0: one per processor
+  // Pictures prepared by earlier saves (or ahead of time) are taken from here; none: all made.
+  class PreparedCache* cache = nullptr;
 };
 
 struct SaveReport {

@@ -48,6 +48,8 @@ struct ShowSource {
   uint64_t decodeBytes = 0;        // what making the picture costs, from its header
 };
 
+class PreparedCache;
+
 struct ShowWrite {
   std::vector<uint8_t> engine;  // the engine program, as ReadEngineProgram gives it
   fs::path output;
@@ -71,6 +73,9 @@ struct ShowWrite {
   std::function<void(const std::string& message)> leftOut;
   // Looked at between pictures: when set, the write stops with SaveCancelled.
   const std::atomic<bool>* cancel = nullptr;
+  // Picture files prepared earlier with the same options are taken from here, and those made now
+  // are kept in it; none: every picture is made.
+  PreparedCache* cache = nullptr;
 };
 
 // Writes the screensaver file. Fails with AppError (a picture that cannot be read without

@@ -1,0 +1,80 @@
+#pragma once
+// Pictures made ready for the engine, kept between saves, so that PicShow Maker's second save,
+// its Setup file and Try it do not decode, resize and encode every photo again. Each is kept in
+// a file of a cache folder (the user's temporary folder), found by the picture file (its path,
+// size and modification time: a changed file is made again) and the options that shape it (fit
+// box, quality, background, pixel limit). The cache is only ever a shortcut: a picture it cannot
+// find, read or keep is made as if there were none.
+#include "Picture.h"
+#include "ShowDocument.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class PreparedCache {
+ public:
+  // Keeps at most about `maxBytes` in `folder` (made when missing): the files used longest ago go
+  // first.
+  explicit PreparedCache(fs::path folder, uint64_t maxBytes = uint64_t{4} << 30);
+
+  // The picture prepared earlier from this file with these options, if the file has not changed.
+  std::optional<PreparedPicture> Find(const fs::path& picture, const ConvertOptions& options) const;
+  bool Has(const fs::path& picture, const ConvertOptions& options) const;
+  // Keeps a prepared picture; safe on several threads at once.
+  void Keep(const fs::path& picture, const ConvertOptions& options, const PreparedPicture& prepared);
+
+  const fs::path& Folder() const { return folder_; }
+
+ private:
+  // The text that names the picture and its options, and the file kept under its hash.
+  std::string Key(const fs::path& picture, const ConvertOptions& options) const;
+  fs::path EntryPath(const std::string& key) const;
+  void Trim();
+
+  fs::path folder_;
+  uint64_t maxBytes_;
+  std::atomic<uint64_t> keptSinceTrim_{0};
+  std::mutex trimming_;
+};
+
+// Prepares the picture files of a show into the cache on a thread of its own, one at a time, the
+// ones from a given picture on first, so that they are ready when the show is saved or tried.
+// Pictures already kept are skipped; a picture that cannot be made is left to the save to report.
+class BackgroundPreparer {
+ public:
+  explicit BackgroundPreparer(PreparedCache& cache);
+  // Stops after the picture being made, and waits for the thread.
+  ~BackgroundPreparer();
+  BackgroundPreparer(const BackgroundPreparer&) = delete;
+  BackgroundPreparer& operator=(const BackgroundPreparer&) = delete;
+
+  // Replaces the work: the show's picture files (records of opened files need no preparing)
+  // with its options, starting at picture `first`.
+  void Prepare(const ShowDocument& doc, size_t first = 0);
+  // Pictures still to look at (for tests and the status bar).
+  size_t Waiting();
+  // Waits until every picture given is made (tests).
+  void WaitIdle();
+
+ private:
+  void Work();
+
+  PreparedCache& cache_;
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::vector<fs::path> queue_;  // in the order to make them
+  ConvertOptions options_;
+  bool stop_ = false, busy_ = false;
+  std::thread thread_;
+};
+
+// The show Try it plays at once: from the picture at `first` on, then from the start, only the
+// pictures that are ready (records kept as they are, and picture files the cache holds for the
+// show's options), the one at `first` always. Pictures with a problem are left out.
+ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCache& cache);

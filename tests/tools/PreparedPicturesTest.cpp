@@ -1,0 +1,129 @@
+// Pictures made once and kept for the next save and for Try it; and a save that meets a picture
+// the window never warned about stops and names it rather than writing fewer pictures.
+#include "PicpackTestSupport.h"
+#include "PreparedPictures.h"
+#include "ShowDocument.h"
+
+#include <base/AppError.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreparedPicturesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine = WriteTestEngine(scratch);
+    fs::create_directories(scratch / "Trip");
+    for (int i = 1; i <= 4; ++i) {
+      // Larger than the fit box used below, so each is decoded, shrunk and encoded again.
+      WriteTestFile(scratch / ("Trip/" + std::to_string(i) + ".jpg"), EncodeTestJpeg(MakePixels(320 + 16 * i, 240, Quarters)));
+    }
+    InsertPictures(doc, 0, {(scratch / "Trip").string()});
+    doc.show.fitWidth = 160;
+    doc.show.fitHeight = 120;
+  }
+  ScratchFolder scratch;
+  fs::path engine;
+  ShowDocument doc;
+};
+
+TEST_F(PreparedPicturesTest, ASecondSaveTakesThePicturesTheFirstMadeAndWritesTheSameFile) {
+  SaveScreensaver(doc, scratch / "plain.scr", engine);
+  PreparedCache cache(scratch / "cache");
+  SaveControl control;
+  control.cache = &cache;
+  SaveScreensaver(doc, scratch / "first.scr", engine, control);
+  EXPECT_EQ(ReadTestFile(scratch / "first.scr"), ReadTestFile(scratch / "plain.scr"));
+  for (const ShowPicture& p : doc.pictures) EXPECT_TRUE(cache.Has(p.source.file, ShowConvertOptions(doc.show)));
+
+  // The kept picture of the first photo is what the second save writes: it was not made again.
+  const ConvertOptions options = ShowConvertOptions(doc.show);
+  PreparedPicture kept = *cache.Find(doc.pictures[0].source.file, options);
+  PreparedPicture marked = kept;
+  marked.jpeg.insert(marked.jpeg.end() - 2, {0xFF, 0xFE, 0x00, 0x06, 'k', 'e', 'p', 't'});  // a comment before EOI
+  cache.Keep(doc.pictures[0].source.file, options, marked);
+  doc.pictures[1].caption = "changed";
+  SaveScreensaver(doc, scratch / "second.scr", engine, control);
+  EXPECT_EQ(ReadShow(scratch / "second.scr").jpegs.at(0), marked.jpeg);
+
+  // Other options, or a changed file, are made anew.
+  ConvertOptions larger = options;
+  larger.fitWidth = 200;
+  EXPECT_FALSE(cache.Find(doc.pictures[0].source.file, larger));
+  WriteTestFile(doc.pictures[0].source.file, EncodeTestJpeg(MakePixels(400, 300, Quarters)));
+  EXPECT_FALSE(cache.Find(doc.pictures[0].source.file, options));
+}
+
+TEST_F(PreparedPicturesTest, ADamagedOrForeignCacheEntryIsMadeAgain) {
+  PreparedCache cache(scratch / "cache");
+  const ConvertOptions options = ShowConvertOptions(doc.show);
+  const fs::path photo = doc.pictures[0].source.file;
+  cache.Keep(photo, options, PreparePicture(ReadTestFile(photo), options));
+  ASSERT_TRUE(cache.Find(photo, options));
+  for (const auto& entry : fs::directory_iterator(cache.Folder())) {
+    std::vector<uint8_t> bytes = ReadTestFile(entry.path());
+    bytes.resize(20);  // cut inside its key
+    WriteTestFile(entry.path(), bytes);
+  }
+  EXPECT_FALSE(cache.Find(photo, options));
+}
+
+TEST_F(PreparedPicturesTest, TheCacheKeepsToItsSizeDroppingTheOldestFirst) {
+  const ConvertOptions options = ShowConvertOptions(doc.show);
+  uint64_t one = 0;
+  {
+    PreparedCache cache(scratch / "cache");
+    for (const ShowPicture& p : doc.pictures) cache.Keep(p.source.file, options, PreparePicture(ReadTestFile(p.source.file), options));
+    for (const auto& entry : fs::directory_iterator(cache.Folder())) one = std::max<uint64_t>(one, entry.file_size());
+  }
+  PreparedCache small(scratch / "cache", 2 * one + one / 2);  // room for two
+  size_t kept = 0;
+  for (const ShowPicture& p : doc.pictures) kept += small.Has(p.source.file, options);
+  EXPECT_EQ(kept, 2u);
+}
+
+TEST_F(PreparedPicturesTest, PicturesAreMadeAheadAndTryItTakesWhatIsReadyFromTheSelectedOne) {
+  PreparedCache cache(scratch / "cache");
+  const ConvertOptions options = ShowConvertOptions(doc.show);
+  // Nothing made yet: Try it plays the selected picture alone.
+  ShowDocument tried = ReadyToTry(doc, 2, cache);
+  ASSERT_EQ(tried.pictures.size(), 1u);
+  EXPECT_EQ(tried.pictures[0].name, "3");
+
+  ShowDocument some = doc;
+  some.pictures.resize(2);  // pictures 1 and 2 made ahead
+  {
+    BackgroundPreparer preparer(cache);
+    preparer.Prepare(some);
+    preparer.WaitIdle();
+    EXPECT_EQ(preparer.Waiting(), 0u);
+  }
+  tried = ReadyToTry(doc, 2, cache);
+  std::string order;
+  for (const ShowPicture& p : tried.pictures) order += p.name;
+  EXPECT_EQ(order, "312");  // from the selected one, round to the start, only what is ready
+  EXPECT_EQ(tried.show.caption, doc.show.caption);
+
+  doc.pictures[0].problem = "it is empty";
+  tried = ReadyToTry(doc, 0, cache);
+  EXPECT_EQ(tried.pictures.size(), 1u) << "the one with a problem is left out, the selected one stays";
+  EXPECT_TRUE(cache.Has(doc.pictures[1].source.file, options));
+}
+
+TEST_F(PreparedPicturesTest, APictureThatTurnsOutUnreadableStopsTheSaveAndIsNamed) {
+  // Its thumbnail was fine, then the file changed before the save.
+  WriteTestFile(doc.pictures[2].source.file, {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x10});
+  try {
+    SaveScreensaver(doc, scratch / "Trip.scr", engine);
+    ADD_FAILURE() << "a show with fewer pictures was written";
+  } catch (const AppError& error) {
+    EXPECT_NE(std::string(error.what()).find("3.jpg"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(fs::exists(scratch / "Trip.scr"));
+  // One the window marked (and asked about) is left out.
+  doc.pictures[2].problem = "it is a damaged JPEG";
+  EXPECT_EQ(SaveScreensaver(doc, scratch / "Trip.scr", engine).pictures, 3u);
+}
+
+}  // namespace
