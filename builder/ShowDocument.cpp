@@ -387,6 +387,15 @@ Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height) {
   return ShrunkPicture(PreparePicture(bytes, small).jpeg, width, height);
 }
 
+std::string MusicSummary(const ShowSettings& show) {
+  if (show.music.Empty()) return "";
+  try {
+    return SoundSummary(MusicOf(show));
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 ConvertOptions ShowConvertOptions(const ShowSettings& show) {
   ConvertOptions convert;
   convert.fitWidth = show.fitWidth;

@@ -162,6 +162,11 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options);
 // std::runtime_error from the file layer) saying what is wrong.
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height);
 
+// The show's music as it will be stored, for people: its kind and how long it plays, "MP3, 0:24",
+// "WAVE PCM, 1:05" (see SoundSummary), for a file chosen and an opened file's music alike. Empty
+// when there is none, or when it cannot be read or played.
+std::string MusicSummary(const ShowSettings& show);
+
 // The show's ConvertOptions (fit box, quality, background under transparent pixels).
 ConvertOptions ShowConvertOptions(const ShowSettings& show);
 
