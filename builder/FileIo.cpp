@@ -231,15 +231,33 @@ void UnregisterPending(const fs::path& path) {
   }
 }
 
+#ifdef _WIN32
+// Sets or clears the mark that makes the system delete the file when its last handle closes.
+bool MarkForDeletion(HANDLE handle, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+#endif
+
 // A new file for writing and reading back. On Windows it is opened with delete sharing, so that
-// the interruption handler can remove it while it is open.
+// the interruption handler can remove it while it is open, and marked for deletion at once: should
+// the process end without a word (killed from the Task Manager, the power cut), the system deletes
+// the file when it closes the handle, so nothing part-written stays beside the target. Commit
+// takes the mark off just before the file is renamed into place.
 FileHandle CreateTemporary(const fs::path& path) {
 #ifdef _WIN32
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    return nullptr;
+  }
+  if (!MarkForDeletion(handle, true)) {
+    CloseHandle(handle);
+    DeleteFileW(path.c_str());
+    errno = EACCES;
     return nullptr;
   }
   int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_RDWR);
@@ -301,6 +319,12 @@ void PendingFile::Commit() {
   if (std::fflush(file_.get()) != 0) {
     throw AppError("cannot write " + PathToUtf8(target_) + ": " + std::strerror(errno));
   }
+#ifdef _WIN32
+  // The finished file must outlive its handle now.
+  if (!MarkForDeletion(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_.get()))), false)) {
+    throw AppError("cannot write " + PathToUtf8(target_) + ": error " + std::to_string(GetLastError()));
+  }
+#endif
   file_.reset();
   UnregisterPending(temporary_);
 #ifdef _WIN32

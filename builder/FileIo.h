@@ -52,7 +52,9 @@ void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string
 // A file written under a temporary name in the target's own folder. Commit() flushes it and
 // renames it onto the target; destroyed without Commit(), it deletes the temporary file and the
 // target is left as it was. An interruption (Ctrl+C, SIGTERM, the console closed) removes the
-// temporary file too. Failures name the target, the file the user asked for.
+// temporary file too; on Windows the file is also marked for deletion while it is written, so a
+// process ended without a word (killed, the power cut) leaves nothing beside the target either.
+// Failures name the target, the file the user asked for.
 class PendingFile {
  public:
   explicit PendingFile(fs::path target, const char* tag = "tmp");

@@ -5,6 +5,7 @@
 #include "Picture.h"
 
 #include <base/AppError.h>
+#include <package/BmpFile.h>
 #include <package/PackageWriter.h>
 #include <package/PictureRecord.h>
 #include <package/ScreensaverPackage.h>
@@ -45,9 +46,8 @@ std::string SetupFileNameBytes(const std::string& utf8, int codePage) {
 // A 350 x 200 logo filled by the payload's first picture.
 std::vector<uint8_t> LogoFromPayload(const std::string& payloadPath) {
   FileByteSource source(PathFromUtf8(payloadPath));
-  std::vector<uint8_t> stream = ReadPictureStream(source);
-  PictureRecordSpan first = PictureRecordAt(stream.data(), stream.size(), 0);
-  return EncodeBmp24(CoveringPicture(ReadPictureRecord(first.body, first.size), 350, 200));
+  const PictureStreamExtent stream = LocatePictureStream(source);
+  return DefaultSetupLogo(ReadPictureRecordAt(source, stream, 0));
 }
 
 void CheckPayload(const std::string& path) {
@@ -61,7 +61,63 @@ void CheckPayload(const std::string& path) {
   }
 }
 
-void WriteSetupPackageFile(const SetupOptions& options, const SetupPackageContents& contents) {
+}  // namespace
+
+// A record body of either form decodes as its JPEG would.
+std::vector<uint8_t> DefaultSetupLogo(const std::vector<uint8_t>& firstJpeg) {
+  return EncodeBmp24(CoveringPicture(ReadPictureRecord(firstJpeg.data(), firstJpeg.size()), 350, 200));
+}
+
+std::vector<uint8_t> SetupLogoFromFile(const fs::path& path) {
+  const std::string name = PathToUtf8(path);
+  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  try {
+    CheckBmpFile(bytes.data(), bytes.size());
+    return bytes;
+  } catch (const AppError&) {
+    // Not a bitmap Setup shows as it is: read as any picture.
+  }
+  try {
+    ConvertOptions convert;
+    convert.fitWidth = SetupLogoFitWidth;
+    convert.fitHeight = SetupLogoFitHeight;
+    convert.quality = 95;
+    ReadPictureHeader(bytes, true, convert);
+    const PreparedPicture picture = PreparePicture(bytes, convert);
+    return EncodeBmp24(ShrunkPicture(picture.jpeg, picture.width, picture.height));
+  } catch (const std::exception& error) {
+    throw AppError(name + ": " + error.what());
+  }
+}
+
+namespace {
+
+// The setup package's name and title fields, checked.
+SetupPackageContents TextFields(const SetupOptions& options) {
+  if (!IsPlainFileName(options.name)) {
+    throw AppError("\"" + options.name + "\" is not a plain file name; --name takes a name without a "
+                   "directory, such as HOLIDAY.SCR");
+  }
+  SetupPackageContents contents;
+  contents.fileName = SetupFileNameBytes(options.name, options.codePage);
+  contents.title = SetupTitleBytes(options.title, options.codePage);
+  if (contents.title.size() > SetupTitleFieldSize) {
+    throw AppError("the title \"" + options.title + "\" takes " + std::to_string(contents.title.size()) +
+                   " bytes in code page " + std::to_string(options.codePage) +
+                   (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
+                   "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
+  }
+  return contents;
+}
+
+}  // namespace
+
+void WriteSetupAround(const SetupOptions& options, std::FILE* payload, uint64_t payloadSize) {
+  SetupPackageContents contents = TextFields(options);
+  contents.logo = options.logoBitmap;
+  if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
+    throw AppError("the logo is not a BMP file");
+  }
   std::vector<uint8_t> setup = ReadWholeFile(PathFromUtf8(options.setup));
   if (setup.size() > SetupPackageOffset) {
     throw AppError("the installer " + options.setup + " is " + std::to_string(setup.size()) +
@@ -69,48 +125,29 @@ void WriteSetupPackageFile(const SetupOptions& options, const SetupPackageConten
                    " bytes, the offset at which its package starts");
   }
   setup.resize(SetupPackageOffset, 0);
-  const fs::path payloadPath = PathFromUtf8(options.payload);
-  uint64_t payloadSize = 0;
-  FileHandle payload = OpenRegularFile(payloadPath, payloadSize);
 
   // Written beside the output under another name and renamed at the end, so an interrupted run
   // never leaves a half-written setup file under the final name.
   PendingFile out(PathFromUtf8(options.output));
   out.Write(setup);
   out.Write(WriteSetupPackageHead(contents, payloadSize));
-  CopyBytes(payload.get(), out.Get(), payloadSize, options.payload);
+  CopyBytes(payload, out.Get(), payloadSize, options.payload.empty() ? options.output : options.payload);
   out.Commit();
 }
-
-}  // namespace
 
 void WriteSetup(const SetupOptions& options) {
   CheckPayload(options.payload);
   const fs::path payloadPath = PathFromUtf8(options.payload);
-  const std::string name = options.name.empty() ? PathToUtf8(payloadPath.filename()) : options.name;
-  if (!IsPlainFileName(name)) {
-    throw AppError("\"" + name + "\" is not a plain file name; --name takes a name without a "
-                   "directory, such as HOLIDAY.SCR");
+  SetupOptions resolved = options;
+  if (resolved.name.empty()) resolved.name = PathToUtf8(payloadPath.filename());
+  if (!options.hasTitle) resolved.title = PathToUtf8(payloadPath.stem());
+  // The name and title are checked before the logo is made, which costs a decode.
+  TextFields(resolved);
+  if (resolved.logoBitmap.empty()) {
+    resolved.logoBitmap = options.logo.empty() ? LogoFromPayload(options.payload)
+                                               : SetupLogoFromFile(PathFromUtf8(options.logo));
   }
-  SetupPackageContents contents;
-  contents.fileName = SetupFileNameBytes(name, options.codePage);
-  const std::string title = options.hasTitle ? options.title : PathToUtf8(payloadPath.stem());
-  contents.title = SetupTitleBytes(title, options.codePage);
-  if (contents.title.size() > SetupTitleFieldSize) {
-    throw AppError("the title \"" + title + "\" takes " + std::to_string(contents.title.size()) +
-                   " bytes in code page " + std::to_string(options.codePage) +
-                   (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
-                   "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
-  }
-  if (!options.logoBitmap.empty()) {
-    contents.logo = options.logoBitmap;
-  } else if (options.logo.empty()) {
-    contents.logo = LogoFromPayload(options.payload);
-  } else {
-    contents.logo = ReadWholeFile(PathFromUtf8(options.logo));
-  }
-  if (contents.logo.size() < 2 || contents.logo[0] != 'B' || contents.logo[1] != 'M') {
-    throw AppError((options.logo.empty() ? std::string("the logo") : options.logo) + " is not a BMP file");
-  }
-  WriteSetupPackageFile(options, contents);
+  uint64_t payloadSize = 0;
+  FileHandle payload = OpenRegularFile(payloadPath, payloadSize);
+  WriteSetupAround(resolved, payload.get(), payloadSize);
 }

@@ -387,6 +387,15 @@ Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height) {
   return ShrunkPicture(PreparePicture(bytes, small).jpeg, width, height);
 }
 
+std::string MusicSummary(const ShowSettings& show) {
+  if (show.music.Empty()) return "";
+  try {
+    return SoundSummary(MusicOf(show));
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 ConvertOptions ShowConvertOptions(const ShowSettings& show) {
   ConvertOptions convert;
   convert.fitWidth = show.fitWidth;
@@ -415,9 +424,16 @@ std::string ShowLimitProblem(const ShowDocument& doc) {
   return "";
 }
 
-SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
-                           const SaveControl& control) {
+namespace {
+
+// The show written as a screensaver file at `output`, or into `into` (left uncommitted); the
+// first stored picture's JPEG into `firstJpeg` when given.
+SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
+                         const SaveControl& control, PendingFile* into = nullptr,
+                         std::vector<uint8_t>* firstJpeg = nullptr) {
   ShowWrite show;
+  show.into = into;
+  show.firstJpeg = firstJpeg;
   show.engine = ReadEngineProgram(engine);
   show.output = output;
   show.sound = MusicOf(doc.show);
@@ -475,34 +491,39 @@ SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, cons
   return report;
 }
 
+}  // namespace
+
+SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
+                           const SaveControl& control) {
+  return WriteDocument(doc, output, engine, control);
+}
+
 SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
-                         const fs::path& setupProgram, const SaveControl& control) {
-  // The screensaver is written first beside the output, and removed again whatever happens.
-  fs::path payload = output;
-  payload += ".payload.tmp";
-  struct Remove {
-    const fs::path& path;
-    ~Remove() {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-  } remove{payload};
-  const SaveReport report = SaveScreensaver(doc, payload, engine, control);
+                         const fs::path& setupProgram, const SaveControl& control,
+                         const std::string& showName) {
+  // The screensaver is written into a temporary file beside the output that never gets a name of
+  // its own: it goes on into the Setup file, and is deleted whatever happens.
+  PendingFile payload(output, "payload");
+  std::vector<uint8_t> firstJpeg;
+  const SaveReport report = WriteDocument(doc, output, engine, control, &payload, &firstJpeg);
   if (control.cancel && control.cancel->load()) throw SaveCancelled();
+  const std::string name = showName.empty() ? PathToUtf8(output.stem()) : showName;
   SetupOptions setup;
   setup.setup = PathToUtf8(setupProgram);
-  setup.payload = PathToUtf8(payload);
   setup.output = PathToUtf8(output);
   setup.name = doc.show.setupFileName;
   if (setup.name.empty()) {
-    setup.name = PathToUtf8(output.stem()) + ".scr";
+    setup.name = name + ".scr";
     if (doc.show.codePage == Utf8CodePage && !IsAsciiText(setup.name)) setup.name = "Screensaver.scr";
   }
-  setup.title = doc.show.setupTitle.empty() ? PathToUtf8(output.stem()) : doc.show.setupTitle;
-  setup.hasTitle = true;
-  if (!doc.show.setupLogo.Empty()) setup.logoBitmap = ReadFilePart(doc.show.setupLogo);
+  setup.title = doc.show.setupTitle.empty() ? name : doc.show.setupTitle;
+  const FilePart& logo = doc.show.setupLogo;
+  setup.logoBitmap = logo.Empty() ? DefaultSetupLogo(firstJpeg)
+                     : logo.whole ? SetupLogoFromFile(logo.file)
+                                  : ReadFilePart(logo);
   setup.codePage = doc.show.codePage;
-  WriteSetup(setup);
+  if (std::fseek(payload.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the screensaver written");
+  WriteSetupAround(setup, payload.Get(), report.bytes);
   SaveReport done = report;
   std::error_code error;
   done.bytes = fs::file_size(output, error);

@@ -92,9 +92,10 @@ struct ShowSettings {
   FilePart preview;
   std::string previewName = "preview.bmp";  // HEADER DESKTOPNAME
 
-  // The Setup file: its title (empty: the Setup file's name without extension), its logo (a BMP;
-  // empty: made from the first picture, as `picpack setup` makes it) and the name the
-  // screensaver is installed under (empty: see SaveSetupFile).
+  // The Setup file: its title (empty: the show's name, see SaveSetupFile), its logo (a JPEG, PNG,
+  // BMP or other picture file, see SetupLogoFromFile, or an opened file's logo; empty: made from
+  // the first picture, as `picpack setup` makes it) and the name the screensaver is installed
+  // under (empty: see SaveSetupFile).
   std::string setupTitle;
   FilePart setupLogo;
   std::string setupFileName;
@@ -161,6 +162,11 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options);
 // std::runtime_error from the file layer) saying what is wrong.
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height);
 
+// The show's music as it will be stored, for people: its kind and how long it plays, "MP3, 0:24",
+// "WAVE PCM, 1:05" (see SoundSummary), for a file chosen and an opened file's music alike. Empty
+// when there is none, or when it cannot be read or played.
+std::string MusicSummary(const ShowSettings& show);
+
 // The show's ConvertOptions (fit box, quality, background under transparent pixels).
 ConvertOptions ShowConvertOptions(const ShowSettings& show);
 
@@ -201,12 +207,17 @@ SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, cons
 
 // Writes a Setup file: the installer program at `setupProgram` followed by a setup package that
 // carries the show as a screensaver, with the show's setup title and logo. The screensaver is
-// installed as show.setupFileName, else as <output's name>.scr; the installer reads that name in
-// the ANSI code page of the Windows it runs on, so with UTF-8 texts a default name that is not
-// ASCII becomes "Screensaver.scr" (a given one fails). The default title is <output's name>; a
-// title takes at most 50 bytes in the code page. Fails and cancels as SaveScreensaver does.
+// named after the show, `showName` (UTF-8; empty: the output's name without extension): it is
+// installed as show.setupFileName, else as <show name>.scr; the installer reads that name in the
+// ANSI code page of the Windows it runs on, so with UTF-8 texts a default name that is not ASCII
+// becomes "Screensaver.scr" (a given one fails). The default title is the show's name; a title
+// takes at most 50 bytes in the code page. The logo is show.setupLogo as SetupLogoFromFile makes
+// it (or an opened file's logo as it was), else the first picture's middle, as `picpack setup`
+// makes it. The screensaver is written into a temporary file that is deleted however the save
+// ends. Fails and cancels as SaveScreensaver does.
 SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
-                         const fs::path& setupProgram, const SaveControl& control = SaveControl());
+                         const fs::path& setupProgram, const SaveControl& control = SaveControl(),
+                         const std::string& showName = "");
 
 // --- Opening.
 

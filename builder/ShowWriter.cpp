@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -241,11 +242,13 @@ BuildReport WriteShow(const ShowWrite& show) {
   std::vector<uint8_t> head = WriteScreensaverFile(show.engine, contents);
 
   if (cancelled()) throw SaveCancelled();
-  PendingFile out(show.output);
+  std::optional<PendingFile> own;
+  PendingFile& out = show.into ? *show.into : own.emplace(show.output);
   out.Write(head);
   if (std::fseek(spool.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the spooled pictures");
   CopyBytes(spool.Get(), out.Get(), spool.Written(), PathToUtf8(out.Target()));
-  out.Commit();
+  if (own) own->Commit();
+  if (show.firstJpeg) *show.firstJpeg = std::move(firstJpeg);
   report.bytes = head.size() + spool.Written();
   return report;
 }

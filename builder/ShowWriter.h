@@ -76,6 +76,12 @@ struct ShowWrite {
   // Picture files prepared earlier with the same options are taken from here, and those made now
   // are kept in it; none: every picture is made.
   PreparedCache* cache = nullptr;
+  // When set, the file is written into this one and left there uncommitted (a Setup file's
+  // payload, which goes on into the Setup file and never gets a name of its own); `output` then
+  // only names it in messages.
+  PendingFile* into = nullptr;
+  // When set, given the first stored picture's JPEG (the Setup logo is made from it).
+  std::vector<uint8_t>* firstJpeg = nullptr;
 };
 
 // Writes the screensaver file. Fails with AppError (a picture that cannot be read without

@@ -6,6 +6,7 @@
 #include <base/AppError.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -207,6 +208,7 @@ WaveFormat CheckPlayableWave(const std::vector<uint8_t>& wave) {
       if (!haveFormat) throw AppError("its data chunk comes before any fmt chunk");
       if (size == 0) throw AppError("its data chunk holds no sound");
       format.dataBytes = size;
+      format.dataOffset = at + 8;
       return format;
     }
     at += 8 + uint64_t{size} + (size & 1);  // chunks start on even offsets
@@ -221,6 +223,40 @@ std::string DescribeWaveFormat(const WaveFormat& format) {
                      std::to_string(format.sampleRate) + " Hz";
   if (format.formatTag == FormatMpegLayer3) return text + ", " + std::to_string(format.bytesPerSecond * 8 / 1000) + " kbit/s";
   return text + ", " + std::to_string(format.bitsPerSample) + " bits";
+}
+
+namespace {
+
+// Seconds as "m:ss", or "h:mm:ss" from an hour on.
+std::string Duration(uint64_t seconds) {
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(seconds / 60), static_cast<unsigned>(seconds % 60));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SoundSummary(const std::vector<uint8_t>& wave) {
+  const WaveFormat format = CheckPlayableWave(wave);
+  // Rounded to the nearest second.
+  const uint64_t bytesSeconds = (uint64_t{format.dataBytes} + format.bytesPerSecond / 2) / format.bytesPerSecond;
+  if (format.formatTag != FormatMpegLayer3) {
+    return std::string("WAVE ") + FormatName(format.formatTag) + ", " + Duration(bytesSeconds);
+  }
+  // MP3 frames may vary in bit rate: their own count and sample rate say how long they play.
+  const auto data = wave.begin() + static_cast<std::ptrdiff_t>(format.dataOffset);
+  try {
+    const Mp3Audio audio = FindMp3Audio(std::vector<uint8_t>(data, data + format.dataBytes));
+    const uint64_t samples = audio.frameCount * uint64_t(audio.first.samples);
+    return "MP3, " + Duration((samples + audio.first.sampleRate / 2) / audio.first.sampleRate);
+  } catch (const AppError&) {
+    return "MP3, " + Duration(bytesSeconds);
+  }
 }
 
 bool ParseMp3FrameHeader(const uint8_t* bytes, Mp3FrameHeader& header) {

@@ -17,6 +17,7 @@ struct WaveFormat {
   uint32_t bytesPerSecond = 0;
   uint16_t bitsPerSample = 0;
   uint32_t dataBytes = 0;
+  uint64_t dataOffset = 0;  // where the data chunk's samples start in the file
 };
 
 // Checks that `wave` is a WAVE file the system's player plays: RIFF/WAVE, a fmt chunk of sane
@@ -30,6 +31,12 @@ WaveFormat CheckPlayableWave(const std::vector<uint8_t>& wave);
 
 // A short description of a playable WAVE's format: "PCM, 1 channel, 8000 Hz, 8 bits".
 std::string DescribeWaveFormat(const WaveFormat& format);
+
+// What a sound as a package carries it (a WAVE file) is, for people: its kind and how long it
+// plays, "MP3, 0:24" for MPEG layer 3 frames (their duration counted from the frames),
+// "WAVE PCM, 1:05" (from the data's length and the format's bytes per second) for the others;
+// an hour or more as "1:02:05". Throws AppError for a sound the system's player cannot play.
+std::string SoundSummary(const std::vector<uint8_t>& wave);
 
 // One MPEG audio frame header (MPEG-1, 2 or 2.5, layer III).
 struct Mp3FrameHeader {

@@ -772,8 +772,9 @@ void MakerWindow::Save(SaveKind kind) {
   const fs::path engine = ProgramFolder() / "PicShow.scr";
   SaveJob::Write write;
   if (kind == SaveKind::Setup) {
-    write = [output, engine](const ShowDocument& doc, const SaveControl& control) {
-      SaveSetupFile(doc, output, engine, ProgramFolder() / "Setup.exe", control);
+    const std::string showName = WideToUtf8(name_);
+    write = [output, engine, showName](const ShowDocument& doc, const SaveControl& control) {
+      SaveSetupFile(doc, output, engine, ProgramFolder() / "Setup.exe", control, showName);
     };
   } else {
     write = [output, engine](const ShowDocument& doc, const SaveControl& control) {

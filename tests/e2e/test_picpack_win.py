@@ -1,7 +1,8 @@
 """picpack.exe, the builder for Windows, under Wine: a folder with a Korean name becomes
 <folder name>.scr beside the folder, with the engine taken from picpack's own directory, and
 that screensaver plays; texts are written in the code page asked for, and a character the code
-page lacks is refused; Ctrl+C in the middle of a build leaves no temporary file."""
+page lacks is refused; Ctrl+C in the middle of a build leaves no temporary file, nor does a
+build killed without a word, and the screensaver it was replacing stays as it was."""
 import os
 import shutil
 import signal
@@ -124,6 +125,37 @@ class PicpackWindowsTest(SessionTestCase):
         proc.wait(timeout=30)
         self.assertEqual(temporary(), [])
         self.assertFalse(os.path.exists(output))
+
+    def test_a_killed_build_leaves_nothing_beside_the_target(self):
+        # Killed as from the Task Manager (no console event, no handler of its own runs) half-way
+        # through its pictures: the system deletes the spool file as the process's handles
+        # close, and the old screensaver stays as it was.
+        folder = self.s.drive_c("photos", "Killed")
+        os.makedirs(folder)
+        first = os.path.join(folder, "0.png")
+        subprocess.run(["convert", "-size", "1200x900", "gradient:red-blue", first], check=True)
+        for n in range(1, 120):
+            shutil.copy(first, os.path.join(folder, f"{n}.png"))
+        output = self.s.drive_c("photos", "Killed.scr")
+        old = b"MZ the old screensaver, kept byte for byte"
+        with open(output, "wb") as f:
+            f.write(old)
+        env = dict(self.s.env, LC_ALL="C.UTF-8")
+        proc = subprocess.Popen([WINE, self.picpack, "-j", "1", "-o", self.s.windows_path(output),
+                                 self.s.windows_path(folder)], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        beside = lambda: sorted(n for n in os.listdir(self.s.drive_c("photos")) if n.startswith("Killed."))
+        def growing():
+            sizes = [os.stat(self.s.drive_c("photos", n)).st_size for n in beside() if n.endswith(".records")]
+            return any(size > 1 << 20 for size in sizes)
+        self.assertTrue(wait_until(growing, 120, 0.05), f"the build wrote no pictures: {beside()}")
+        self.assertIsNone(proc.poll(), "the build ended before it could be killed")
+        proc.kill()
+        proc.wait(timeout=30)
+        self.assertTrue(wait_until(lambda: beside() == ["Killed.scr"], 15), beside())
+        with open(output, "rb") as f:
+            self.assertEqual(f.read(), old)
 
 
 if __name__ == "__main__":

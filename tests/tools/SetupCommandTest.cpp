@@ -1,15 +1,18 @@
 // picpack setup's default logo: the 350 x 200 frame filled by the show's first picture, whatever
-// its shape, its middle kept.
+// its shape, its middle kept; a logo chosen as a picture file of any kind picpack reads.
 #include "Commands.h"
 #include "PicpackTestSupport.h"
 #include "SetupCommand.h"
 
+#include <base/AppError.h>
 #include <package/BmpFile.h>
+#include <package/PackageWriter.h>
 #include <package/ByteSource.h>
 #include <package/SetupPackage.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -107,6 +110,81 @@ const LogoCase LogoCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultLogoTest, testing::ValuesIn(LogoCases),
                          [](const testing::TestParamInfo<LogoCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A logo chosen as a file: a BMP that Setup shows is kept byte for byte; other pictures are made
+// upright and fitted in 800 x 600; anything else is refused at once, with the file's name and why.
+struct LogoFileCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> file;
+  int width, height;     // of the logo made; 0: refused
+  const char* reason;    // part of the refusal
+};
+void PrintTo(const LogoFileCase& c, std::ostream* out) { *out << c.name; }
+
+class LogoFromFileTest : public testing::TestWithParam<LogoFileCase> {};
+
+TEST_P(LogoFromFileTest, TakesPicturesAndRefusesTheRestWithItsReason) {
+  ScratchFolder scratch;
+  const LogoFileCase& c = GetParam();
+  const std::vector<uint8_t> file = c.file();
+  WriteTestFile(scratch / "logo", file);
+  if (c.width == 0) {
+    try {
+      SetupLogoFromFile(scratch / "logo");
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind((scratch / "logo").u8string() + ": ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    return;
+  }
+  const std::vector<uint8_t> logo = SetupLogoFromFile(scratch / "logo");
+  const BmpLayout bmp = CheckBmpFile(logo.data(), logo.size());
+  EXPECT_EQ(bmp.width, c.width);
+  EXPECT_EQ(bmp.height, c.height);
+  if (file[0] == 'B' && file[1] == 'M') {
+    EXPECT_EQ(logo, file);
+    return;
+  }
+  // Upright, whole: red top left, white bottom right.
+  auto pixel = [&](int x, int y) {
+    const size_t row = static_cast<size_t>(bmp.topDown ? y : bmp.height - 1 - y);
+    const uint8_t* p = &logo[bmp.pixelOffset + row * Bitmap24::StrideFor(bmp.width) + 3 * size_t(x)];
+    return Rgb{p[2], p[1], p[0]};
+  };
+  EXPECT_TRUE(Near(pixel(2, 2), Red, 40));
+  EXPECT_TRUE(Near(pixel(c.width - 3, c.height - 3), White, 40));
+}
+
+std::vector<uint8_t> QuarterJpeg(int width, int height) { return EncodeTestJpeg(MakePixels(width, height, Quarters)); }
+
+std::vector<uint8_t> QuarterPng(int width, int height) {
+  const RgbPixels rgb = MakePixels(width, height, Quarters);
+  std::vector<uint8_t> rgba;
+  for (size_t i = 0; i < rgb.bytes.size(); i += 3) rgba.insert(rgba.end(), {rgb.bytes[i], rgb.bytes[i + 1], rgb.bytes[i + 2], 255});
+  return EncodeTestPng(width, height, rgba);
+}
+
+const LogoFileCase LogoFileCases[] = {
+    {"bmp", [] { return EncodeBmp24(Bitmap24(40, 30)); }, 40, 30, ""},
+    {"jpeg", [] { return QuarterJpeg(120, 80); }, 120, 80, ""},
+    {"jpeg_on_its_side", [] { return EncodeTestJpeg(StoredForOrientation(MakePixels(120, 80, Quarters), 6), 6); },
+     120, 80, ""},
+    {"large_png", [] { return QuarterPng(1600, 1000); }, 800, 500, ""},
+    {"text", [] { return std::vector<uint8_t>{'l', 'o', 'g', 'o', '\n'}; }, 0, 0,
+     "it is not a picture picpack can read"},
+    {"damaged_jpeg", [] {
+       std::vector<uint8_t> jpeg = QuarterJpeg(120, 80);
+       jpeg.resize(jpeg.size() / 2);
+       return jpeg;
+     }, 0, 0, "damaged"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogoFromFileTest, testing::ValuesIn(LogoFileCases),
+                         [](const testing::TestParamInfo<LogoFileCase>& info) {
                            return std::string(info.param.name);
                          });
 

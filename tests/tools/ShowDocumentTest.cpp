@@ -246,6 +246,37 @@ TEST_F(ShowFileTest, ASetupFileCarriesTheShowUnderItsOwnName) {
   }
 }
 
+TEST_F(ShowFileTest, ASetupFileInstallsTheScreensaverUnderTheShowsNameWithItsPictureLogo) {
+  std::vector<uint8_t> installer(1000, 0x11);
+  installer[0] = 'M';
+  installer[1] = 'Z';
+  WriteTestFile(scratch / "Setup.exe", installer);
+  WriteTestFile(scratch / "logo.jpg", EncodeTestJpeg(MakePixels(90, 60, Quarters)));
+  ShowDocument doc;
+  InsertPictures(doc, 0, {Path("Trip")});
+  doc.show.setupLogo.file = scratch / "logo.jpg";
+  SaveSetupFile(doc, scratch / "Family Setup.exe", engine, scratch / "Setup.exe", SaveControl(), "Family");
+  const MemoryByteSource setup(ReadTestFile(scratch / "Family Setup.exe"));
+  const SetupBackdrop backdrop = ReadSetupBackdrop(setup);
+  EXPECT_EQ(backdrop.title, "Family");
+  EXPECT_EQ(LocateSetupPayload(setup).fileName, "Family.scr");
+  EXPECT_EQ(backdrop.logo, SetupLogoFromFile(scratch / "logo.jpg"));
+  // The screensaver went into the Setup file only: nothing else is left beside it.
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Family Setup.exe", "PicShow.scr", "Setup.exe", "Trip", "logo.jpg"}));
+
+  // picpack setup --logo stores the same logo.
+  SaveScreensaver(doc, scratch / "Family.scr", engine);
+  SetupOptions options;
+  options.setup = Path("Setup.exe");
+  options.payload = Path("Family.scr");
+  options.output = Path("FamilySetup.exe");
+  options.logo = Path("logo.jpg");
+  WriteSetup(options);
+  const MemoryByteSource fromPicpack(ReadTestFile(scratch / "FamilySetup.exe"));
+  EXPECT_EQ(ReadSetupBackdrop(fromPicpack).logo, backdrop.logo);
+  EXPECT_EQ(LocateSetupPayload(fromPicpack).fileName, "Family.scr");
+}
+
 TEST_F(ShowFileTest, ThumbnailsShowPicturesTheWayTheShowWill) {
   // Stored on its side with EXIF orientation 6: the thumbnail is upright, as the saved show is.
   const RgbPixels upright = MakePixels(64, 48, Quarters);

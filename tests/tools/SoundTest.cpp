@@ -1,6 +1,8 @@
 // picpack's sounds: MPEG audio frame headers, MP3 files found frame by frame and wrapped as WAVE,
-// WAVE files checked the way the system's player reads them, and sounds through build and inspect.
+// WAVE files checked the way the system's player reads them, sounds through build and inspect,
+// and the summary of a show's music.
 #include "PicpackTestSupport.h"
+#include "ShowDocument.h"
 #include "Sound.h"
 
 #include <base/AppError.h>
@@ -372,6 +374,55 @@ TEST_F(SoundBuildTest, InspectCountsASoundThePlayerCannotPlayAsAProblem) {
   EXPECT_NE(report.find("Sound: 144 bytes, RIFF WAVE\n"), std::string::npos) << report;
   EXPECT_NE(report.find("sound: \"the system's player cannot play it: its format tag 0x0092 is not one"),
             std::string::npos) << report;
+}
+
+// `seconds` of silent MP3 frames (MPEG-1 at 44.1 kHz, 1152 samples a frame), rounded up.
+Bytes SilentMp3(double seconds) {
+  Bytes mp3;
+  for (int frame = 0; frame * 1152 < seconds * 44100; ++frame) {
+    const Bytes one = Frame(Mpeg1At44k, 417);
+    mp3.insert(mp3.end(), one.begin(), one.end());
+  }
+  return mp3;
+}
+
+TEST(SoundSummaryTest, KindAndDurationOfTheSoundAsStored) {
+  const struct {
+    const char* name;
+    Bytes wave;
+    const char* summary;
+  } cases[] = {
+      {"pcm", SilentPcmWave(8000 * 65), "WAVE PCM, 1:05"},
+      {"float, rounded", RiffWave({Fmt(3, 2, 44100, 352800, 8, 32), RiffChunk("data", Bytes(352800 * 5 / 2 + 8, 0))}),
+       "WAVE IEEE float, 0:03"},
+      {"an hour and more", RiffWave({Fmt(0x31, 1, 8000, 1625, 65, 0, {0x40, 0x01}), RiffChunk("data", Bytes(1625 * 3725, 0))}),
+       "WAVE GSM 6.10, 1:02:05"},
+      // Counted from the frames, not from the format's nominal bytes per second.
+      {"mp3", WrapMp3AsWave(FindMp3Audio(SilentMp3(24))), "MP3, 0:24"},
+      {"mp3 of one frame", WrapMp3AsWave(FindMp3Audio(Frame(Mpeg1At44k, 417))), "MP3, 0:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SoundSummary(c.wave), c.summary) << c.name;
+  EXPECT_THROW(SoundSummary(Text("not a sound")), AppError);
+}
+
+class MusicSummaryTest : public SoundBuildTest {};
+
+TEST_F(MusicSummaryTest, TheShowsMusicChosenOrOpenedIsNamedForWhatItIs) {
+  WriteTestFile(scratch / "Song.mp3", SilentMp3(24));
+  WriteTestFile(scratch / "Chime.wav", SilentPcmWave(8000 * 65));
+  WriteTestFile(scratch / "notes.txt", Text("not a sound"));
+  const struct {
+    const char* file;
+    const char* summary;
+  } cases[] = {{"Song.mp3", "MP3, 0:24"}, {"Chime.wav", "WAVE PCM, 1:05"}, {"notes.txt", ""}, {"missing.mp3", ""}, {"", ""}};
+  for (const auto& c : cases) {
+    ShowSettings show;
+    if (*c.file) show.music.file = scratch / c.file;
+    EXPECT_EQ(MusicSummary(show), c.summary) << c.file;
+  }
+  // The music of an opened show: the WAVE record it carries.
+  ASSERT_EQ(Build("Song.mp3", SilentMp3(24)), 0);
+  EXPECT_EQ(MusicSummary(OpenShow(scratch / "Song.mp3.scr").show), "MP3, 0:24");
 }
 
 }  // namespace

@@ -121,9 +121,11 @@ installs SAVER.SCR into the Windows directory.
                         the code page (default: the payload's file name without extension);
                         in UTF-8 it is marked as such and takes 3 bytes more, unless it is
                         plain ASCII
-      --logo FILE       logo bitmap (BMP file), shown at its own size in the middle of the
-                        backdrop; default: a 350 x 200 bitmap filled by the payload's first
-                        picture (its middle, cut to that shape)
+      --logo FILE       logo shown at its own size in the middle of the backdrop: a BMP
+                        file stored as it is, or a JPEG, PNG or other picture picpack reads,
+                        turned upright, shrunk to fit 800 x 600 and stored as a BMP;
+                        default: a 350 x 200 bitmap filled by the payload's first picture
+                        (its middle, cut to that shape)
       --name NAME       file name under which the screensaver is installed (default: the
                         payload's file name); a plain name, no directory. The installer
                         reads it in the ANSI code page of the Windows it runs on, so with
