@@ -82,8 +82,8 @@ char AccessKey(const std::string& text) {
   return 0;
 }
 
-std::string PicturesAction(const char* verb, size_t count) {
-  return std::string(verb) + " " + std::to_string(count) + (count == 1 ? " picture" : " pictures");
-}
+std::string PictureCount(size_t count) { return std::to_string(count) + (count == 1 ? " picture" : " pictures"); }
+
+std::string PicturesAction(const char* verb, size_t count) { return std::string(verb) + " " + PictureCount(count); }
 
 }  // namespace maker

@@ -71,6 +71,8 @@ std::string MenuItemText(const char* text, const Shortcut& shortcut);
 // 0 when it has none.
 char AccessKey(const std::string& text);
 
+// A number of pictures in words: "1 picture", "3 pictures".
+std::string PictureCount(size_t count);
 // The name of an edit of pictures for the Edit menu: "Delete 1 picture", "Add 3 pictures".
 std::string PicturesAction(const char* verb, size_t count);
 

@@ -316,7 +316,7 @@ void MakerWindow::UpdateStatus() {
   }
   size_t bad = 0;
   for (const ShowPicture& p : doc_.pictures) bad += !p.problem.empty();
-  std::wstring text = std::to_wstring(doc_.pictures.size()) + L" pictures";
+  std::wstring text = Utf8ToWide(maker::PictureCount(doc_.pictures.size()));
   if (bad) text += L", " + std::to_wstring(bad) + L" cannot be read";
   const size_t waiting = storyboard_->Waiting();
   if (waiting) text += L", " + std::to_wstring(waiting) + L" thumbnails to make";

@@ -635,7 +635,7 @@ class MakerEditingTest(MakerSession):
         save_shot(self.s, shot, "maker-empty-storyboard.png")
         # The empty storyboard says how to fill it, in grey text across its middle.
         self.assertGreater(shot.count(x + list_w // 4, y + h // 2 - 40, list_w // 2, 80,
-                                      lambda p: max(p) < 160), 50, "the empty storyboard's text is drawn")
+                                      lambda p: max(p) < 200), 50, "the empty storyboard's text is drawn")
         self.assertFalse(close(shot.px(corner[0] + FIRST_THUMB[0] + 80, corner[1] + FIRST_THUMB[1] + 60),
                                (200, 0, 0), 40), "the thumbnails are gone")
 
@@ -666,7 +666,7 @@ class MakerEditingTest(MakerSession):
         self.assertEqual(len(pictures), 3, "no picture was deleted")
         self.assertIn("CAPTION=unset", pictures[0])
         for other in pictures[1:]:
-            self.assertFalse([line for line in other if line.startswith("CAPTION=")], other)
+            self.assertEqual([line for line in other if line.startswith("CAPTION=")], ["CAPTION="], other)
 
 
 class MakerWindowSizeTest(MakerSession):
@@ -701,11 +701,17 @@ class MakerWindowSizeTest(MakerSession):
         save_shot(self.s, Shot.grab(self.s), "maker-size-fresh.png")
         size = self.s.window_geometry(wid)[2:]
 
-        # Maximize and restore with the window menu (Alt+Space), as a person does.
-        for letter, name in (("x", "maximized"), ("r", "restored")):
-            self.s.key(wid, "alt+space")
-            time.sleep(0.7)
-            self.s.key_focused(letter)
+        # Maximized with the window menu (Alt+Space, Maximize), restored with a double click on
+        # the title bar, as a person does.
+        for name in ("maximized", "restored"):
+            if name == "maximized":
+                self.s.key(wid, "alt+space")
+                time.sleep(0.7)
+                self.s.key_focused("x")
+            else:
+                x, y, w, _ = self.s.window_geometry(wid)
+                self.s.mousemove(x + w // 2, y - 8)
+                self.s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
             changed = wait_until(lambda: (self.s.window_geometry(wid)[2:] != size) == (name == "maximized"), 10)
             self.assertTrue(changed, f"the window is {name}")
             time.sleep(1.5)

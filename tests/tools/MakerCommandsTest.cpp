@@ -90,6 +90,7 @@ TEST(MakerCommands, AccessKeyIsTheLetterAfterASingleAmpersand) {
 TEST(MakerCommands, EditsOfPicturesAreNamedWithTheirCount) {
   EXPECT_EQ(PicturesAction("Delete", 1), "Delete 1 picture");
   EXPECT_EQ(PicturesAction("Add", 49), "Add 49 pictures");
+  EXPECT_EQ(PictureCount(0), "0 pictures");
 }
 
 TEST(MakerRecentFiles, TheNewestComesFirstOnceAndEightStay) {
