@@ -758,6 +758,14 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog keys move the focus as in a dialog: an access key of a label reaches the box
+      // after it this way.
+      const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                         : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+      if (target) SetFocus(target);
+      return 0;
+    }
   }
   return Window::HandleMessage(message, wParam, lParam);
 }

@@ -623,6 +623,28 @@ class MakerEditingTest(MakerSession):
         self.s.key(wid, "alt+F4")
         self.assertEqual(self.s.wait_exit(proc, 20), 0, "a saved show closes without a question")
 
+    def test_new_saves_the_changes_first_and_the_saved_show_opens_from_the_recent_list(self):
+        proc, wid, corner = self.start_folder("Outing", 2)
+        self.click_thumb(corner, 1)
+        self.s.key(wid, "Delete")
+        self.assertIsNotNone(self.s.wait_window(r"\*Outing" + SUFFIX, 10))
+        # Ctrl+N asks; Save (the default button) asks where, saves, and then starts the new show.
+        self.s.key(wid, "ctrl+n")
+        question = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(question, "a new show asks about the unsaved changes")
+        target = os.path.join(self.out, "Outing.scr")
+        self.choose_file(question, "Return", "Save screensaver", target)
+        self.assertEqual(len(self.saved_pictures(target)), 1)
+        self.assertIsNotNone(self.s.wait_window("Untitled" + SUFFIX, 20), "after the save, the new show")
+        self.assertEqual(self.status_text("Untitled" + SUFFIX), "0 pictures")
+        # The File menu lists the saved show first: Alt+F, 1 opens it again.
+        self.s.key(wid, "alt+f")
+        time.sleep(0.7)
+        self.s.key_focused("1")
+        self.assertIsNotNone(self.s.wait_window("Outing" + SUFFIX, 20), "the recent show opens")
+        self.assertTrue(wait_until(lambda: (self.status_text("Outing" + SUFFIX) or "").startswith("1 picture"), 10),
+                        self.status_text("Outing" + SUFFIX))
+
     def test_deleting_every_picture_and_undoing_it_saves_every_picture(self):
         proc, wid, corner = self.start_folder("Keep", 3)
         self.click_thumb(corner, 0)
@@ -658,10 +680,14 @@ class MakerEditingTest(MakerSession):
         self.s.key(wid, "ctrl+a")
         self.s.xdotool("type", "--delay", "30", "Sunset")
         self.s.key(wid, "Home", "Delete")
+        # The panel's access keys reach its boxes: Alt+O, the top caption.
+        self.s.key(wid, "alt+o")
+        self.s.xdotool("type", "--delay", "30", "Our summer")
         time.sleep(0.5)
         save_shot(self.s, Shot.grab(self.s), "maker-caption-keys.png")
         target = os.path.join(self.out, "Captions.scr")
         self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        self.assertIn("CAPTION=Our summer", section(self.written_settings(target), "GLOBALSET"))
         pictures = self.saved_pictures(target)
         self.assertEqual(len(pictures), 3, "no picture was deleted")
         self.assertIn("CAPTION=unset", pictures[0])
