@@ -4,7 +4,10 @@ the effect preview plays; Ctrl+S through the system's save dialog writes a scree
 package picpack reads back with those settings; a picture that cannot be read shows its badge and
 is left out of the save after one confirmation; dragging a thumbnail and Ctrl+Down reorder; a screensaver opens again (Ctrl+O) with its
 pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
-nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards."""
+nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards.
+Unsaved work: the title's "*", the question on closing and on New (Cancel keeps everything, Save
+saves and goes on), Undo and Redo, the recent shows; a text box keeps its own keys (Ctrl+A,
+Home, Delete); the panel is drawn whole after maximize, restore and shrink, and scrolls."""
 import glob
 import os
 import shutil
