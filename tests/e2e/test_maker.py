@@ -648,6 +648,25 @@ class MakerEditingTest(MakerSession):
         self.assertTrue(wait_until(lambda: (self.status_text("Outing" + SUFFIX) or "").startswith("1 picture"), 10),
                         self.status_text("Outing" + SUFFIX))
 
+    def test_typing_a_caption_is_one_step_of_undo(self):
+        proc, wid, corner = self.start_folder("Typing", 2)
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "Tab")
+        self.s.xdotool("type", "--delay", "30", "Beach day")
+        self.assertIsNotNone(self.s.wait_window(r"\*Typing" + SUFFIX, 10))
+        # Another picture selected ends the typing; one Ctrl+Z takes all of it back, and the show
+        # is as it started.
+        self.click_thumb(corner, 1)
+        self.s.key(wid, "ctrl+z")
+        self.assertIsNotNone(self.s.wait_window("Typing" + SUFFIX, 10), "one step undoes the whole caption")
+        self.s.key(wid, "ctrl+y")
+        self.assertIsNotNone(self.s.wait_window(r"\*Typing" + SUFFIX, 10))
+        target = os.path.join(self.out, "Typing.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        pictures = self.saved_pictures(target)
+        self.assertIn("CAPTION=Beach day", pictures[0])
+        self.assertIn("CAPTION=", pictures[1])
+
     def test_deleting_every_picture_and_undoing_it_saves_every_picture(self):
         proc, wid, corner = self.start_folder("Keep", 3)
         self.click_thumb(corner, 0)
