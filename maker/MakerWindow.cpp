@@ -282,7 +282,7 @@ void MakerWindow::Restore(ShowState state) {
   doc_ = std::move(state.doc);
   selection_ = std::move(state.selection);
   // The state may be older than what the thumbnail workers have found since.
-  storyboard_->ApplyProblems(doc_);
+  storyboard_->ApplyFindings(doc_);
   storyboard_->RequestThumbnails();
   ++edits_;
   saveResult_.clear();

@@ -36,8 +36,8 @@ PictureArea ThumbnailPictureArea(const Bitmap24& thumbnail) {
   return area;
 }
 
-Bitmap24 PlacedPicture(const Bitmap24& thumbnail, Placement placement, int pictureWidth, int width, int height,
-                       const uint8_t rgb[3]) {
+Bitmap24 PlacedPicture(const Bitmap24& thumbnail, Placement placement, int pictureWidth, int pictureHeight,
+                       int width, int height, const uint8_t rgb[3]) {
   Bitmap24 out(width, height);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = out.Row(y);
@@ -49,8 +49,9 @@ Bitmap24 PlacedPicture(const Bitmap24& thumbnail, Placement placement, int pictu
   const double across = static_cast<double>(width) / area.width, down = static_cast<double>(height) / area.height;
   double scale = std::min(across, down);
   if (placement == Placement::Fill) scale = std::max(across, down);
-  if (placement == Placement::Centred && pictureWidth > 0) {
-    scale = static_cast<double>(pictureWidth) * width / PreviewScreenWidth / area.width;
+  const int longer = std::max(pictureWidth, pictureHeight);
+  if (placement == Placement::Centred && longer > 0) {
+    scale = static_cast<double>(longer) * width / PreviewScreenWidth / std::max(area.width, area.height);
   }
   int drawWidth = static_cast<int>(area.width * scale + 0.5), drawHeight = static_cast<int>(area.height * scale + 0.5);
   if (placement == Placement::Stretched) drawWidth = width, drawHeight = height;

@@ -22,8 +22,10 @@ PictureArea ThumbnailPictureArea(const Bitmap24& thumbnail);
 
 // The picture of `thumbnail` placed into width × height on `rgb` (red, green, blue): Fit whole
 // and as large as it goes, Fill covering it (the overhang cut off), Stretched over all of it,
-// Centred at the share of the screen its `pictureWidth` pixels take (as Fit while unknown, 0).
-Bitmap24 PlacedPicture(const Bitmap24& thumbnail, Placement placement, int pictureWidth, int width, int height,
-                       const uint8_t rgb[3]);
+// Centred at the share of the screen its own pixels take (its longer side of `pictureWidth` and
+// `pictureHeight`, which the header may give before turning the picture upright; as Fit while
+// unknown, 0).
+Bitmap24 PlacedPicture(const Bitmap24& thumbnail, Placement placement, int pictureWidth, int pictureHeight,
+                       int width, int height, const uint8_t rgb[3]);
 
 }  // namespace maker

@@ -255,7 +255,7 @@ void ShowPanels::Apply(const PanelRow& row, HWND control) {
   });
   if (row.marked || row.id == maker::IdCodePage) CheckCaption();
   if (row.id == maker::IdPlacement) ShowSelection();  // the box width follows
-  if (row.id == maker::IdEffect) PlayPreview();
+  if (row.id == maker::IdEffect || row.id == maker::IdPlacement) PlayPreview();
 }
 
 void ShowPanels::OnCommand(int id, int code, HWND control) {
@@ -384,8 +384,8 @@ void ShowPanels::PlayPreview() {
   uint8_t rgb[3] = {0, 0, 0};
   ColorRgb(doc_.show.background, rgb);
   const auto placed = [&](const ShowPicture& picture) {
-    return maker::PlacedPicture(owner_.PictureOf(picture), picture.placement, picture.width, preview_->Width(),
-                                preview_->Height(), rgb);
+    return maker::PlacedPicture(owner_.PictureOf(picture), picture.placement, picture.width, picture.height,
+                                preview_->Width(), preview_->Height(), rgb);
   };
   preview_->Play(placed(before), placed(p), effect, BoxWidthOf(p.placement));
 }

@@ -163,11 +163,10 @@ bool Storyboard::OnThumbnail(LPARAM lParam, ShowDocument& doc) {
     thumb.image = 1;
     thumb.error = result->error;
   }
+  thumb.width = result->width, thumb.height = result->height;
+  ApplyFindings(doc);
   for (size_t i = 0; i < doc.pictures.size(); ++i) {
-    ShowPicture& p = doc.pictures[i];
-    if (PictureKey(p) != result->key) continue;
-    // The save leaves out a picture with a problem.
-    if (!thumb.error.empty()) p.problem = thumb.error;
+    if (PictureKey(doc.pictures[i]) != result->key) continue;
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
     item.iItem = static_cast<int>(i);
@@ -177,10 +176,13 @@ bool Storyboard::OnThumbnail(LPARAM lParam, ShowDocument& doc) {
   return true;
 }
 
-void Storyboard::ApplyProblems(ShowDocument& doc) const {
+void Storyboard::ApplyFindings(ShowDocument& doc) const {
   for (ShowPicture& p : doc.pictures) {
     auto found = thumbnails_.find(PictureKey(p));
-    if (found != thumbnails_.end() && !found->second.error.empty()) p.problem = found->second.error;
+    if (found == thumbnails_.end()) continue;
+    // The save leaves out a picture with a problem.
+    if (!found->second.error.empty()) p.problem = found->second.error;
+    if (p.width == 0 && found->second.width > 0) p.width = found->second.width, p.height = found->second.height;
   }
 }
 

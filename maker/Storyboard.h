@@ -41,9 +41,9 @@ class Storyboard {
   // Takes a finished thumbnail: shows it, and marks the show's pictures it belongs to with its
   // problem when it cannot be read. Returns whether it belongs to the show.
   bool OnThumbnail(LPARAM lParam, ShowDocument& doc);
-  // Marks the pictures the workers found unreadable with their problem (a state restored by Undo
-  // may be older than what the workers found).
-  void ApplyProblems(ShowDocument& doc) const;
+  // Gives the show's pictures what the workers found: the problem of an unreadable one, the size
+  // of a readable one (a state restored by Undo may be older than what the workers found).
+  void ApplyFindings(ShowDocument& doc) const;
   // A picture's thumbnail for the effect preview (empty until made).
   const Bitmap24& PictureOf(const ShowPicture& picture);
   // Thumbnails asked for and not made yet.
@@ -67,6 +67,7 @@ class Storyboard {
     int image = 0;        // index in the image list (0: the placeholder, 1: the badge)
     Bitmap24 picture;     // for the effect preview
     std::string error;    // why it cannot be read; empty when it can
+    int width = 0, height = 0;  // the picture's own size (0: not known)
   };
   Thumbnail& ThumbnailOf(const ShowPicture& picture);
   static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);

@@ -667,6 +667,29 @@ class MakerEditingTest(MakerSession):
         self.assertIn("CAPTION=Beach day", pictures[0])
         self.assertIn("CAPTION=", pictures[1])
 
+    def test_the_preview_places_the_picture_as_the_show_will(self):
+        proc, wid, corner = self.start_folder("Placing", 1)
+        top, _, panel = self.layout(wid)
+        px, py = panel + 8 + 1, top + 6 + 20 + 5 * 28 + 1
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "Tab", "Tab", "Tab")  # caption, display time, placement
+        # Each placement in turn (Fill, Centred, Stretched), with where the 4:3 picture of 640 ×
+        # 480 stands in the 16:9 preview at the end of the effect: covering it, at its own size
+        # on a screen 1920 pixels wide (640 / 1920 of the preview's width, in its shape), or
+        # stretched over it.
+        w = PREVIEW_W * 640 // 1920
+        expected = {"Fill": (0, 0, PREVIEW_W, PREVIEW_H),
+                    "Centred": ((PREVIEW_W - w) // 2, (PREVIEW_H - w * 3 // 4) // 2, w, w * 3 // 4),
+                    "Stretched": (0, 0, PREVIEW_W, PREVIEW_H)}
+        for name in ("Fill", "Centred", "Stretched"):
+            self.s.key(wid, "Down")
+            time.sleep(2.2)
+            shot = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+            save_shot(self.s, Shot.grab(self.s), f"maker-preview-{name.lower()}.png")
+            box = shot.bbox((200, 0, 0), tol=40)
+            self.assertIsNotNone(box, name)
+            self.assertLessEqual(sum(abs(a - b) for a, b in zip(box, expected[name])), 6, (name, box))
+
     def test_deleting_every_picture_and_undoing_it_saves_every_picture(self):
         proc, wid, corner = self.start_folder("Keep", 3)
         self.click_thumb(corner, 0)

@@ -38,23 +38,24 @@ TEST(MakerPlacedPicture, EachPlacementDrawsThePictureWhereTheShowWould) {
   // An upright picture (8 × 12 in the thumbnail) in a 32 × 18 preview on blue.
   struct Case {
     Placement placement;
-    int pictureWidth;
+    int pictureWidth, pictureHeight;
     std::vector<std::pair<int, int>> red, blue;
   };
   const Case cases[] = {
       // Fit: 12 × 18 in the middle, background beside it.
-      {Placement::Fit, 0, {{16, 9}, {10, 0}, {21, 17}}, {{2, 9}, {9, 9}, {22, 9}}},
+      {Placement::Fit, 0, 0, {{16, 9}, {10, 0}, {21, 17}}, {{2, 9}, {9, 9}, {22, 9}}},
       // Fill: 32 wide, cut at the top and bottom: no background.
-      {Placement::Fill, 0, {{0, 0}, {31, 17}, {16, 9}}, {}},
+      {Placement::Fill, 0, 0, {{0, 0}, {31, 17}, {16, 9}}, {}},
       // Stretched over the whole preview.
-      {Placement::Stretched, 0, {{0, 0}, {31, 17}}, {}},
-      // Centred: 480 pixels of a 1920 screen are a quarter of the preview: 8 × 12 in its middle.
-      {Placement::Centred, 480, {{12, 3}, {19, 14}}, {{11, 9}, {20, 9}, {16, 2}, {16, 15}}},
+      {Placement::Stretched, 0, 0, {{0, 0}, {31, 17}}, {}},
+      // Centred: its 720 × 480 pixels (as the header gives them, before the picture is turned
+      // upright) at the preview's scale of a 1920 screen (32 / 1920): 8 × 12 in its middle.
+      {Placement::Centred, 720, 480, {{12, 3}, {19, 14}}, {{11, 9}, {20, 9}, {16, 2}, {16, 15}}},
       // Centred, its size not known yet: as Fit.
-      {Placement::Centred, 0, {{16, 9}, {10, 0}}, {{2, 9}}},
+      {Placement::Centred, 0, 0, {{16, 9}, {10, 0}}, {{2, 9}}},
   };
   for (const Case& c : cases) {
-    const Bitmap24 placed = PlacedPicture(Thumbnail(8, 12, Red), c.placement, c.pictureWidth, 32, 18, Blue);
+    const Bitmap24 placed = PlacedPicture(Thumbnail(8, 12, Red), c.placement, c.pictureWidth, c.pictureHeight, 32, 18, Blue);
     ASSERT_EQ(placed.width, 32);
     ASSERT_EQ(placed.height, 18);
     for (auto [x, y] : c.red) EXPECT_TRUE(Is(placed, x, y, Red)) << static_cast<int>(c.placement) << " " << x << "," << y;
@@ -63,7 +64,7 @@ TEST(MakerPlacedPicture, EachPlacementDrawsThePictureWhereTheShowWould) {
 }
 
 TEST(MakerPlacedPicture, NoPictureYetShowsTheBackground) {
-  const Bitmap24 placed = PlacedPicture(Bitmap24(), Placement::Fit, 0, 8, 6, Blue);
+  const Bitmap24 placed = PlacedPicture(Bitmap24(), Placement::Fit, 0, 0, 8, 6, Blue);
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 8; ++x) EXPECT_TRUE(Is(placed, x, y, Blue));
   }
