@@ -12,6 +12,7 @@ constexpr UINT kFrameMs = 16;
 
 Bitmap24 PreviewSized(const Bitmap24& picture, int width, int height) {
   if (picture.Empty()) return Bitmap24(width, height);
+  if (picture.width == width && picture.height == height) return picture;
   return ShrunkPicture(picture, width, height);
 }
 }  // namespace
@@ -30,6 +31,8 @@ void EffectPreview::Resize(int width, int height) {
   frame_ = Bitmap24(width, height);
   InvalidateRect(Handle(), nullptr, FALSE);
 }
+
+void EffectPreview::Clear() { Resize(width_, height_); }
 
 void EffectPreview::Play(const Bitmap24& from, const Bitmap24& to, int effect, int boxWidth) {
   frame_ = PreviewSized(from, width_, height_);

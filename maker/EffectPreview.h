@@ -23,8 +23,11 @@ class EffectPreview : public Window {
   // A preview of width × height pixels inside its border.
   EffectPreview(HWND parent, int left, int top, int width, int height, int id);
 
-  // Shows `from`, then plays effect (1 to 41) towards `to`; both are scaled to the preview's size.
+  // Shows `from`, then plays effect (1 to 41) towards `to`; both are shrunk to the preview's size
+  // unless they have it.
   void Play(const Bitmap24& from, const Bitmap24& to, int effect, int boxWidth);
+  // Stops and shows black (the picture shown may have left the show).
+  void Clear();
   // A new size (the window moved to a screen of another DPI): the preview starts over, black.
   void Resize(int width, int height);
   int Width() const { return width_; }

@@ -20,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::vector<std::wstring> inputs;
     for (int i = 1; args && i < count; ++i) inputs.push_back(args[i]);
     LocalFree(args);
-    app::Guard([&] { window.AddInputs(inputs); });
+    app::Guard([&] { window.Start(inputs); });
     result = app::Run();
   }
   CoUninitialize();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "maker/RecentFiles.h"
+
 namespace {
 constexpr wchar_t kKey[] = L"Software\\PicShow\\Maker";
 
@@ -43,6 +45,11 @@ MakerSettings LoadMakerSettings() {
   ReadNumber(key, L"WindowHeight", settings.height, 360);
   ReadText(key, L"PictureFolder", settings.pictureFolder);
   ReadText(key, L"SaveFolder", settings.saveFolder);
+  for (size_t n = 1; n <= maker::RecentCount; ++n) {
+    std::wstring file;
+    ReadText(key, (L"Recent" + std::to_wstring(n)).c_str(), file);
+    if (!file.empty()) settings.recent.push_back(file);
+  }
   RegCloseKey(key);
   return settings;
 }
@@ -57,5 +64,13 @@ void SaveMakerSettings(const MakerSettings& settings) {
   WriteNumber(key, L"WindowHeight", settings.height);
   WriteText(key, L"PictureFolder", settings.pictureFolder);
   WriteText(key, L"SaveFolder", settings.saveFolder);
+  for (size_t n = 1; n <= maker::RecentCount; ++n) {
+    const std::wstring name = L"Recent" + std::to_wstring(n);
+    if (n <= settings.recent.size()) {
+      WriteText(key, name.c_str(), settings.recent[n - 1]);
+    } else {
+      RegDeleteValueW(key, name.c_str());
+    }
+  }
   RegCloseKey(key);
 }

@@ -2,118 +2,51 @@
 
 #include <commctrl.h>
 #include <windowsx.h>
-#include <commdlg.h>
 #include <shellapi.h>
-#include <shobjidl.h>
 
 #include <base/AppError.h>
-#include <builder/Inputs.h>
-#include <effects/FxNames.h>
-#include <effects/FxRandom.h>
+#include <base/ProductVersion.h>
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
 #include <thread>
 #include <tuple>
 
-#include "maker/ColorName.h"
+#include "maker/Commands.h"
 #include "maker/MakerSettings.h"
+#include "maker/RecentFiles.h"
 #include "maker/SaveJob.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
-#include "ui/Dpi.h"
 #include "ui/FileDialog.h"
 #include "ui/WinText.h"
 
 namespace {
 
-enum Command : int {
-  IdOpen = 100, IdAddPictures, IdAddFolder, IdTryIt, IdSave, IdSaveSetup, IdExit,
-  IdDelete, IdMoveUp, IdMoveDown, IdSortName, IdSortDate, IdSelectAll,
-  IdList = 1000, IdCaption, IdWait, IdPlacement, IdEffect, IdBoxWidth, IdPlay, IdPreview,
-  IdTopCaption, IdBackground, IdShrink, IdCodePage, IdMusic, IdSetupTitle, IdLogo,
-  IdStatus, IdProgress, IdCancel, IdCaptionLabel, IdTopCaptionLabel, IdCaptionMark, IdTopCaptionMark,
-};
-
+constexpr int IdList = 900, IdStatus = 901, IdProgress = 902, IdCancel = 903;
 constexpr UINT WmThumbnail = WM_APP + 1;
 constexpr UINT WmSaveFinished = WM_APP + 2;
 constexpr UINT WmSelection = WM_APP + 3;
 constexpr UINT WmSaveProgress = WM_APP + 4;
-constexpr int ThumbWidth = 160, ThumbHeight = 120;
-constexpr int PanelWidth = 300;
-constexpr int Row = 24, Gap = 4, LabelWidth = 96, MarkSize = 16;
+constexpr int Row = 24;
 constexpr wchar_t kProgramName[] = L"PicShow Maker";
 constexpr wchar_t kTitleSuffix[] = L" \u2014 PicShow Maker";
 
-const wchar_t* const kPlacements[] = {L"Fit", L"Fill", L"Centred", L"Stretched"};
-
-struct Shrink {
-  const wchar_t* text;
-  int width, height;
-};
-const Shrink kShrinks[] = {{L"3840 \u00d7 2160 (4K)", 3840, 2160},
-                           {L"2560 \u00d7 1440", 2560, 1440},
-                           {L"1920 \u00d7 1080", 1920, 1080},
-                           {L"Keep original size", 0, 0}};
-
-struct CodePageChoice {
-  int codePage;
-  const wchar_t* text;
-};
-const CodePageChoice kCodePages[] = {
-    {65001, L"UTF-8 (any script)"}, {1252, L"1252 Western European"},
-    {1250, L"1250 Central European"}, {1251, L"1251 Cyrillic"}, {1253, L"1253 Greek"},
-    {1254, L"1254 Turkish"},        {932, L"932 Japanese"},     {936, L"936 Chinese (Simplified)"},
-    {949, L"949 Korean"},           {950, L"950 Chinese (Traditional)"}};
-
-HBITMAP DibOf(const Bitmap24& picture) {
-  BITMAPINFO info = TopDownDib24(picture.width, picture.height);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits) std::copy(picture.pixels.begin(), picture.pixels.end(), static_cast<uint8_t*>(bits));
-  return bitmap;
-}
-
-// The placeholder shown until a thumbnail is made (grey), and the badge of a picture that cannot
-// be read (a warning sign on dark red), at the thumbnails' size: the design's 160 × 120 scaled.
-Bitmap24 PlainThumbnail(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
-  Bitmap24 picture(width, height);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      uint8_t* p = picture.Row(y) + 3 * x;
-      p[0] = b, p[1] = g, p[2] = r;
-    }
+// The accelerator table of the commands of one scope.
+HACCEL AcceleratorsOf(maker::Scope scope) {
+  std::vector<ACCEL> keys;
+  for (const maker::Command& command : maker::Commands()) {
+    if (command.scope != scope || command.shortcut.key == maker::KeyNone) continue;
+    const unsigned m = command.shortcut.modifiers;
+    const BYTE flags = static_cast<BYTE>(FVIRTKEY | (m & maker::Ctrl ? FCONTROL : 0) |
+                                         (m & maker::Shift ? FSHIFT : 0) | (m & maker::Alt ? FALT : 0));
+    keys.push_back(ACCEL{flags, static_cast<WORD>(command.shortcut.key), static_cast<WORD>(command.id)});
   }
-  return picture;
+  return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
-Bitmap24 BadgeThumbnail(int width, int height) {
-  Bitmap24 picture = PlainThumbnail(width, height, 0x20, 0x20, 0x70);
-  // A yellow triangle with a dark "!" in it, drawn in the design's units of 1/120 of the height.
-  const auto u = [height](int units) { return units * height / ThumbHeight; };
-  const int cx = width / 2, top = u(25), bottom = u(95);
-  for (int y = top; y <= bottom; ++y) {
-    const int half = (y - top) * u(40) / (bottom - top);
-    for (int x = cx - half; x <= cx + half; ++x) {
-      uint8_t* p = picture.Row(y) + 3 * x;
-      const bool mark = std::abs(x - cx) <= u(3) && ((y >= u(45) && y <= u(75)) || (y >= u(82) && y <= u(88)));
-      p[0] = 0x00, p[1] = mark ? 0x00 : 0xD0, p[2] = mark ? 0x00 : 0xFF;
-    }
-  }
-  return picture;
-}
-
-std::wstring WindowText(HWND control) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-int ComboIndex(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
-void SetComboIndex(HWND combo, int index) { SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
-void AddComboItem(HWND combo, const std::wstring& text) {
-  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+bool IsScreensaverFile(const fs::path& file) {
+  std::wstring extension = file.extension().wstring();
+  return lstrcmpiW(extension.c_str(), L".scr") == 0;
 }
 
 }  // namespace
@@ -132,21 +65,20 @@ MakerWindow::MakerWindow() {
   font_ = CreateMessageFont(dpi_);
   SetWindowPos(Handle(), nullptr, 0, 0, Px(remembered.width), Px(remembered.height),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  CreateMenus();
   CreateControls();
-  MakeThumbnails();
+  CreateMenus();
+  storyboard_->SetDpi(dpi_);
   DragAcceptFiles(Handle(), TRUE);
   Layout();
-  ShowSelection();
   UpdateStatus();
   ShowWindow(Handle(), SW_SHOW);
 }
 
 MakerWindow::~MakerWindow() {
   save_.reset();
-  workers_.reset();
-  if (images_) ImageList_Destroy(images_);
+  storyboard_.reset();
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
+  if (storyboardKeys_) DestroyAcceleratorTable(storyboardKeys_);
   if (font_) DeleteObject(font_);
 }
 
@@ -159,56 +91,66 @@ void MakerWindow::OnDestroy() {
     SaveMakerSettings(remembered);
   }
   save_.reset();
-  workers_.reset();
+  storyboard_.reset();
 }
 
-namespace {
-
-struct MenuItem {
-  int id;  // 0: a separator
-  const wchar_t* text;
-};
-const MenuItem kFileMenu[] = {
-    {IdOpen, L"&Open\u2026\tCtrl+O"}, {IdAddPictures, L"Add &pictures\u2026\tCtrl+P"},
-    {IdAddFolder, L"Add &folder\u2026\tCtrl+F"}, {0, nullptr}, {IdTryIt, L"&Try it\tF5"},
-    {IdSave, L"&Save screensaver\u2026\tCtrl+S"},
-    {IdSaveSetup, L"Save Set&up file\u2026\tCtrl+Shift+S"}, {0, nullptr},
-    {IdExit, L"E&xit\tAlt+F4"}};
-const MenuItem kEditMenu[] = {
-    {IdDelete, L"&Delete\tDel"}, {IdMoveUp, L"Move &up\tCtrl+Up"},
-    {IdMoveDown, L"Move do&wn\tCtrl+Down"}, {0, nullptr}, {IdSortName, L"Sort by &name"},
-    {IdSortDate, L"Sort by &date taken"}, {0, nullptr}, {IdSelectAll, L"Select &all\tCtrl+A"}};
-
-template <size_t N>
-HMENU PopupMenu(const MenuItem (&items)[N]) {
-  HMENU menu = CreatePopupMenu();
-  for (const MenuItem& item : items) {
-    AppendMenuW(menu, item.id ? MF_STRING : MF_SEPARATOR, static_cast<UINT_PTR>(item.id), item.text);
-  }
-  return menu;
-}
-
-}  // namespace
-
+// The menu bar from the command table, each item with its shortcut's name; the File menu lists
+// the recent shows before Exit.
 void MakerWindow::CreateMenus() {
-  HMENU file = PopupMenu(kFileMenu);
-  HMENU edit = PopupMenu(kEditMenu);
+  const std::vector<std::wstring> recent = LoadMakerSettings().recent;
   HMENU bar = CreateMenu();
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+  for (const maker::Menu& menu : maker::MenuBar()) {
+    HMENU popup = CreatePopupMenu();
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+      const int id = menu.items[i];
+      const bool recentHere = !recent.empty() && i + 1 < menu.items.size() &&
+                              menu.items[i + 1] == maker::RecentFilesBefore && id == maker::IdNone;
+      if (recentHere) {
+        AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        for (size_t n = 0; n < recent.size(); ++n) {
+          AppendMenuW(popup, MF_STRING, maker::IdRecentFirst + n, maker::RecentMenuText(n, recent[n]).c_str());
+        }
+      }
+      if (id == maker::IdNone) {
+        AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
+      const maker::Command* command = maker::FindCommand(id);
+      AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id),
+                  Utf8ToWide(maker::MenuItemText(command->text, command->shortcut)).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Utf8ToWide(menu.title).c_str());
+  }
+  HMENU old = GetMenu(Handle());
   SetMenu(Handle(), bar);
+  if (old) DestroyMenu(old);
+  UpdateUndoItems(bar);
 
-  // Delete is the storyboard's own key (LVN_KEYDOWN), so that it still deletes text in a box.
-  ACCEL keys[] = {
-      {FVIRTKEY | FCONTROL, 'O', IdOpen},         {FVIRTKEY | FCONTROL, 'P', IdAddPictures},
-      {FVIRTKEY | FCONTROL, 'F', IdAddFolder},    {FVIRTKEY, VK_F5, IdTryIt},
-      {FVIRTKEY | FCONTROL, 'S', IdSave},         {FVIRTKEY | FCONTROL | FSHIFT, 'S', IdSaveSetup},
-      {FVIRTKEY | FCONTROL, VK_UP, IdMoveUp},     {FVIRTKEY | FCONTROL, VK_DOWN, IdMoveDown},
-      {FVIRTKEY | FCONTROL, 'A', IdSelectAll},
-  };
-  accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
-  app::SetAccelerators(Handle(), accelerators_);
-  app::EnableDialogKeys(Handle());
+  if (!accelerators_) {
+    accelerators_ = AcceleratorsOf(maker::Scope::Window);
+    app::SetAccelerators(Handle(), accelerators_);
+    // Delete, Ctrl+A and Ctrl+Up/Down are the storyboard's while it has the focus, so that
+    // elsewhere they edit text or move in a list.
+    storyboardKeys_ = AcceleratorsOf(maker::Scope::Storyboard);
+    app::SetAccelerators(storyboard_->Handle(), storyboardKeys_);
+    app::EnableDialogKeys(Handle());
+  }
+}
+
+// Undo and Redo named after the step they take back or do again, greyed when there is none.
+void MakerWindow::UpdateUndoItems(HMENU menu) {
+  for (const auto& [id, name, can] : {std::tuple{maker::IdUndo, history_.UndoName(), history_.CanUndo()},
+                                      std::tuple{maker::IdRedo, history_.RedoName(), history_.CanRedo()}}) {
+    const maker::Command* command = maker::FindCommand(id);
+    const std::string text = std::string(command->text) + (name.empty() ? "" : " " + name);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING | MIIM_STATE;
+    std::wstring wide = Utf8ToWide(maker::MenuItemText(text.c_str(), command->shortcut));
+    item.dwTypeData = wide.data();
+    item.fState = can ? MFS_ENABLED : MFS_GRAYED;
+    SetMenuItemInfoW(menu, static_cast<UINT>(id), FALSE, &item);
+  }
 }
 
 void MakerWindow::CreateControls() {
@@ -216,404 +158,150 @@ void MakerWindow::CreateControls() {
                                                    ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&classes);
   const HWND w = Handle();
-  list_ = CreateChild(w, WC_LISTVIEWW, L"", WS_TABSTOP | WS_CLIPSIBLINGS | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE,
-                      0, 0, 100, 100, IdList, font_, WS_EX_CLIENTEDGE);
-  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER,
-               LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-
-  // The panels, in the order of their layout (and of the Tab key).
-  auto label = [&](const wchar_t* text, int id = -1) {
-    panel_.push_back(CreateChild(w, L"STATIC", text, SS_LEFT, 0, 0, 10, 10, id, font_));
-  };
-  auto control = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
-    HWND h = CreateChild(w, cls, text, WS_TABSTOP | style, 0, 0, 10, 10, id, font_,
-                         wcscmp(cls, L"EDIT") == 0 ? WS_EX_CLIENTEDGE : 0);
-    panel_.push_back(h);
-    return h;
-  };
-  const DWORD dropList = CBS_DROPDOWNLIST | WS_VSCROLL;
-  panel_.push_back(CreateChild(w, L"STATIC", L"Picture", SS_LEFT, 0, 0, 10, 10, -1, font_));
-  label(L"&Caption:", IdCaptionLabel);
-  control(L"EDIT", L"", ES_AUTOHSCROLL, IdCaption);
-  label(L"&Display time:");
-  HWND wait = control(L"COMBOBOX", L"", dropList, IdWait);
-  for (int units = 0; units <= MaxWait; ++units) {
-    AddComboItem(wait, units == 0 ? std::wstring(L"Until the show ends")
-                                  : std::to_wstring(SecondsFromWait(units)) + L" seconds");
-  }
-  label(L"P&lacement:");
-  HWND placement = control(L"COMBOBOX", L"", dropList, IdPlacement);
-  for (const wchar_t* text : kPlacements) AddComboItem(placement, text);
-  label(L"&Effect:");
-  HWND effect = control(L"COMBOBOX", L"", dropList, IdEffect);
-  AddComboItem(effect, L"Random");
-  for (int n = 1; n <= LastEffect; ++n) {
-    AddComboItem(effect, std::to_wstring(n) + L" \u2014 " + Utf8ToWide(FxEffectName(n)));
-  }
-  // The engine plays an effect with the box width its placement gives; no setting chooses it.
-  label(L"Box width:");
-  panel_.push_back(CreateChild(w, L"STATIC", L"", SS_LEFT, 0, 0, 10, 10, IdBoxWidth, font_));
-  preview_ = std::make_unique<EffectPreview>(w, 0, 0, Px(EffectPreview::DesignWidth), Px(EffectPreview::DesignHeight),
-                                             IdPreview);
-  panel_.push_back(preview_->Handle());
-  control(L"BUTTON", L"&Play", BS_PUSHBUTTON, IdPlay);
-
-  panel_.push_back(CreateChild(w, L"STATIC", L"Show", SS_LEFT, 0, 0, 10, 10, -1, font_));
-  label(L"&Top caption:", IdTopCaptionLabel);
-  control(L"EDIT", L"", ES_AUTOHSCROLL, IdTopCaption);
-  label(L"Backgro&und:");
-  control(L"BUTTON", L"Black\u2026", BS_PUSHBUTTON, IdBackground);
-  label(L"&Shrink to:");
-  HWND shrink = control(L"COMBOBOX", L"", dropList, IdShrink);
-  for (const Shrink& s : kShrinks) AddComboItem(shrink, s.text);
-  SetComboIndex(shrink, 0);
-  label(L"Code pa&ge:");
-  HWND codePage = control(L"COMBOBOX", L"", dropList, IdCodePage);
-  for (const CodePageChoice& c : kCodePages) AddComboItem(codePage, c.text);
-  SetComboIndex(codePage, 0);
-  label(L"&Music:");
-  control(L"BUTTON", L"None\u2026", BS_PUSHBUTTON, IdMusic);
-  label(L"Setup t&itle:");
-  control(L"EDIT", L"", ES_AUTOHSCROLL, IdSetupTitle);
-  label(L"Setup l&ogo:");
-  control(L"BUTTON", L"From the first picture\u2026", BS_PUSHBUTTON, IdLogo);
-
+  storyboard_ = std::make_unique<Storyboard>(w, IdList, WmThumbnail, font_, doc_);
+  panels_ = std::make_unique<ShowPanels>(w, font_, dpi_, doc_, selection_, *this);
   status_ = CreateChild(w, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, 0, 0, 0, IdStatus, font_);
   progress_ = CreateProgressBar(w, 0, 0, 10, 10, IdProgress, 0, 100, 1);
   SetWindowLongPtrW(progress_, GWL_STYLE, GetWindowLongPtrW(progress_, GWL_STYLE) | PBS_MARQUEE);
   cancel_ = CreateChild(w, L"BUTTON", L"Cancel", BS_PUSHBUTTON, 0, 0, 10, 10, IdCancel, font_);
   ShowWindow(progress_, SW_HIDE);
   ShowWindow(cancel_, SW_HIDE);
-
-  // The warning marks beside the captions' labels, shown while a caption has characters the
-  // code page cannot hold; their tooltips (and the caption boxes') name the characters.
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-  for (int id : {IdCaptionMark, IdTopCaptionMark}) {
-    HWND mark = CreateChild(w, L"STATIC", L"", SS_ICON | SS_NOTIFY | SS_CENTERIMAGE, 0, 0, 16, 16, id, font_);
-    ShowWindow(mark, SW_HIDE);
-  }
-  for (int id : {IdCaption, IdCaptionMark, IdTopCaption, IdTopCaptionMark}) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = w;
-    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(w, id));
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
 }
 
-// The window's design is in 96-DPI pixels, scaled to the window's DPI; the thumbnails and the
-// effect preview too, so that they keep their share of the window.
+// The storyboard fills the window beside the panel; the window's design is in 96-DPI pixels,
+// scaled to the window's DPI.
 void MakerWindow::Layout() {
-  if (panel_.empty()) return;  // the controls are not made yet
-  const int Row = Px(::Row), Gap = Px(::Gap), LabelWidth = Px(::LabelWidth), PanelWidth = Px(::PanelWidth);
-  const int MarkSize = Px(::MarkSize);
-  // The thumbnails' names under them, in the font's size.
-  SendMessageW(list_, LVM_SETICONSPACING, 0, MAKELPARAM(Px(ThumbWidth) + Px(16), Px(ThumbHeight) + Px(36)));
+  if (!panels_) return;  // the controls are not made yet
+  const int Row = Px(::Row), PanelWidth = Px(ShowPanels::DesignWidth);
   RECT client{};
   GetClientRect(Handle(), &client);
   SendMessageW(status_, WM_SIZE, 0, 0);
   RECT statusRect{};
   GetWindowRect(status_, &statusRect);
-  const int statusHeight = statusRect.bottom - statusRect.top;
-  const int bottom = client.bottom - statusHeight;
+  const int bottom = client.bottom - (statusRect.bottom - statusRect.top);
   const int panelLeft = std::max(0, static_cast<int>(client.right) - PanelWidth);
-  MoveWindow(list_, 0, 0, panelLeft, bottom, TRUE);
+  MoveWindow(storyboard_->Handle(), 0, 0, panelLeft, bottom, TRUE);
+  MoveWindow(panels_->Handle(), panelLeft, 0, client.right - panelLeft, std::max(0, bottom), TRUE);
   // Progress bar and Cancel at the bottom of the storyboard while a save runs.
   MoveWindow(progress_, Px(8), bottom - Row - Px(6), std::max(Px(40), panelLeft - Px(110)), Row - Px(4), TRUE);
   MoveWindow(cancel_, std::max(Px(50), panelLeft - Px(96)), bottom - Row - Px(8), Px(88), Row, TRUE);
-  int y = Px(6);
-  const int x = panelLeft + Px(8), width = PanelWidth - Px(16), fieldWidth = width - LabelWidth;
-  size_t i = 0;
-  auto next = [&] { return panel_[i++]; };
-  auto heading = [&] {
-    MoveWindow(next(), x, y, width, Row - Px(6), TRUE);
-    y += Row - Px(4);
-  };
-  auto field = [&](bool combo) {
-    MoveWindow(next(), x, y + Px(4), LabelWidth - Px(4), Row - Px(6), TRUE);
-    MoveWindow(next(), x + LabelWidth, y, fieldWidth, combo ? Row + Px(200) : Row - Px(2), TRUE);
-    y += Row + Gap;
-  };
-  heading();
-  PlaceMark(IdCaptionMark, x + LabelWidth - Px(4) - MarkSize, y + (Row - Px(2) - MarkSize) / 2);
-  field(false);  // caption
-  field(true);   // display time
-  field(true);   // placement
-  field(true);   // effect
-  field(false);  // box width
-  MoveWindow(next(), x, y, preview_->Width() + 2, preview_->Height() + 2, TRUE);
-  y += preview_->Height() + 2 + Gap;
-  MoveWindow(next(), x, y, Px(80), Row, TRUE);  // Play
-  y += Row + 2 * Gap;
-  heading();
-  PlaceMark(IdTopCaptionMark, x + LabelWidth - Px(4) - MarkSize, y + (Row - Px(2) - MarkSize) / 2);
-  field(false);  // top caption
-  field(false);  // background
-  field(true);   // shrink
-  field(true);   // code page
-  field(false);  // music
-  field(false);  // setup title
-  field(false);  // logo
+}
+
+void MakerWindow::Start(const std::vector<std::wstring>& inputs) {
+  AddInputs(inputs);
+  // What the program was started with is where the show starts, not a change to it.
+  history_.Clear();
+  UpdateTitle();
 }
 
 void MakerWindow::AddInputs(const std::vector<std::wstring>& inputs) {
   if (inputs.empty()) return;
   std::vector<std::string> utf8;
   for (const std::wstring& input : inputs) utf8.push_back(WideToUtf8(input));
-  // At the end, so the selection stays as it was.
-  InsertPictures(doc_, doc_.pictures.size(), utf8);
+  // At the end, so the selection stays as it was; nothing is recorded when nothing can be added.
+  ShowDocument changed = doc_;
+  const size_t added = InsertPictures(changed, changed.pictures.size(), utf8).size();
+  EditShow(maker::PicturesAction("Add", added), "", [&] { doc_ = std::move(changed); });
   if (name_.empty() && inputs.size() == 1) {
     name_ = PathFromUtf8(utf8.front()).stem().wstring();
     UpdateTitle();
   }
-  RequestThumbnails();
-  FillList();
-  ShowSelection();
-  UpdateStatus();
+  storyboard_->RequestThumbnails();
+  ShowAll();
 }
 
-namespace {
-// Where a picture's bytes are: the same key, the same picture.
-std::string PictureKey(const ShowPicture& picture) {
-  return PathToUtf8(picture.source.file) + "#" + std::to_string(picture.source.offset);
-}
-}  // namespace
-
-MakerWindow::Thumbnail& MakerWindow::ThumbnailOf(const ShowPicture& picture) {
-  return thumbnails_[PictureKey(picture)];
-}
-
-void MakerWindow::RequestThumbnails() {
-  for (const ShowPicture& picture : doc_.pictures) {
-    const std::string key = PictureKey(picture);
-    if (thumbnails_.count(key)) continue;
-    thumbnails_[key] = Thumbnail{};
-    workers_->Request(key, picture);
-  }
-}
-
-// The image list and the workers at the window's DPI, the thumbnails made anew at that size: at
-// the start, and when the window moves to a screen of another DPI.
-void MakerWindow::MakeThumbnails() {
-  workers_.reset();  // its results still queued are dropped with it
-  thumbnails_.clear();
-  if (images_) ImageList_Destroy(images_);
-  const int width = Px(ThumbWidth), height = Px(ThumbHeight);
-  images_ = ImageList_Create(width, height, ILC_COLOR24, 2, 64);
-  for (const Bitmap24& picture : {PlainThumbnail(width, height, 0x60, 0x60, 0x60), BadgeThumbnail(width, height)}) {
-    HBITMAP bitmap = DibOf(picture);
-    ImageList_Add(images_, bitmap, nullptr);
-    DeleteObject(bitmap);
-  }
-  SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
-  workers_ = std::make_unique<ThumbnailWorkers>(Handle(), WmThumbnail, width, height);
-  RequestThumbnails();
-}
-
-void MakerWindow::FillList() {
+void MakerWindow::EditShow(const std::string& action, const std::string& merge, const std::function<void()>& change) {
+  history_.Record(State(), action, merge);
+  change();
+  ++edits_;
   saveResult_.clear();  // the show has changed since
-  filling_ = true;
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-  SendMessageW(list_, LVM_SETITEMCOUNT, doc_.pictures.size(), 0);
-  for (size_t i = 0; i < doc_.pictures.size(); ++i) {
-    const ShowPicture& p = doc_.pictures[i];
-    std::wstring name = Utf8ToWide(p.name);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = static_cast<int>(i);
-    item.pszText = name.data();
-    item.iImage = ThumbnailOf(p).image;
-    SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  }
-  for (size_t i : selection_) {
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | (i == selection_.front() ? LVIS_FOCUSED : 0);
-    SendMessageW(list_, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
-  }
-  if (!selection_.empty()) SendMessageW(list_, LVM_ENSUREVISIBLE, selection_.front(), FALSE);
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list_, nullptr, TRUE);
-  filling_ = false;
-}
-
-void MakerWindow::OnThumbnail(LPARAM lParam) {
-  std::unique_ptr<ThumbnailResult> result = ThumbnailWorkers::TakeResult(lParam);
-  auto found = thumbnails_.find(result->key);
-  if (found == thumbnails_.end()) return;  // another show was opened meanwhile
-  Thumbnail& thumb = found->second;
-  if (result->error.empty()) {
-    HBITMAP bitmap = DibOf(result->picture);
-    thumb.image = ImageList_Add(images_, bitmap, nullptr);
-    DeleteObject(bitmap);
-    thumb.picture = std::move(result->picture);
-  } else {
-    thumb.image = 1;
-    thumb.error = result->error;
-  }
-  for (size_t i = 0; i < doc_.pictures.size(); ++i) {
-    ShowPicture& p = doc_.pictures[i];
-    if (PictureKey(p) != result->key) continue;
-    // The save leaves out a picture with a problem.
-    if (!thumb.error.empty()) p.problem = thumb.error;
-    LVITEMW item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = static_cast<int>(i);
-    item.iImage = thumb.image;
-    SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  }
+  UpdateTitle();
   UpdateStatus();
 }
 
-void MakerWindow::ReadSelection() {
-  selection_.clear();
-  for (int i = -1; (i = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
-    selection_.push_back(static_cast<size_t>(i));
-  }
-}
-
-// The panel shows the first selected picture's settings; a change applies to every selected one.
-void MakerWindow::ShowSelection() {
-  const bool any = !selection_.empty();
-  const ShowPicture shown = any ? doc_.pictures[selection_.front()] : ShowPicture{};
-  filling_ = true;
-  SetDlgItemTextW(Handle(), IdCaption, Utf8ToWide(shown.caption).c_str());
-  SetComboIndex(GetDlgItem(Handle(), IdWait), shown.wait);
-  SetComboIndex(GetDlgItem(Handle(), IdPlacement), static_cast<int>(shown.placement));
-  SetComboIndex(GetDlgItem(Handle(), IdEffect), shown.effect);
-  SetDlgItemTextW(Handle(), IdBoxWidth,
-                  (std::to_wstring(BoxWidthOf(shown.placement)) + L" (follows the placement)").c_str());
-  for (int id : {IdCaption, IdWait, IdPlacement, IdEffect, IdPlay}) {
-    EnableWindow(GetDlgItem(Handle(), id), any);
-  }
-  filling_ = false;
-  CheckCaption();
-}
-
-void MakerWindow::ShowShowSettings() {
-  filling_ = true;
-  const ShowSettings& show = doc_.show;
-  SetDlgItemTextW(Handle(), IdTopCaption, Utf8ToWide(show.caption).c_str());
-  SetDlgItemTextW(Handle(), IdSetupTitle, Utf8ToWide(show.setupTitle).c_str());
-  SetDlgItemTextW(Handle(), IdBackground, (Utf8ToWide(ReadableColorName(show.background)) + L"\u2026").c_str());
-  SetDlgItemTextW(Handle(), IdMusic,
-                  show.music.Empty() ? L"None\u2026" : (show.music.file.filename().wstring() + L"\u2026").c_str());
-  SetDlgItemTextW(Handle(), IdLogo, show.setupLogo.Empty()
-                                        ? L"From the first picture\u2026"
-                                        : (show.setupLogo.file.filename().wstring() + L"\u2026").c_str());
-  HWND shrink = GetDlgItem(Handle(), IdShrink);
-  SetComboIndex(shrink, -1);
-  for (size_t i = 0; i < std::size(kShrinks); ++i) {
-    if (kShrinks[i].width == show.fitWidth && kShrinks[i].height == show.fitHeight) {
-      SetComboIndex(shrink, static_cast<int>(i));
-    }
-  }
-  HWND codePage = GetDlgItem(Handle(), IdCodePage);
-  SetComboIndex(codePage, -1);
-  for (size_t i = 0; i < std::size(kCodePages); ++i) {
-    if (kCodePages[i].codePage == show.codePage) SetComboIndex(codePage, static_cast<int>(i));
-  }
-  filling_ = false;
-}
-
-void MakerWindow::ApplyToSelected(int control) {
-  const HWND h = GetDlgItem(Handle(), control);
-  const int index = ComboIndex(h);
-  const std::string caption = WideToUtf8(WindowText(h));
-  ChangePictures(doc_, selection_, [&](ShowPicture& p) {
-    switch (control) {
-      case IdCaption: p.caption = caption; break;
-      case IdWait: p.wait = index; break;
-      case IdPlacement: p.placement = static_cast<Placement>(index); break;
-      case IdEffect: p.effect = index; break;
-    }
-  });
-  if (control == IdCaption) CheckCaption();
-  if (control == IdPlacement) ShowSelection();
-  if (control == IdEffect) PlayPreview();
-}
-
-namespace {
-// What a caption holds that the code page cannot: "“사”, “진” cannot be written in code page
-// 1252"; empty when it can be written.
-std::wstring UnwritableText(const std::string& caption, int codePage) {
-  std::vector<UnwritableCharacter> unwritable;
-  try {
-    unwritable = UnwritableCharacters(caption, codePage);
-  } catch (const std::runtime_error& error) {  // a code page this system does not know
-    return Utf8ToWide(error.what());
-  }
-  std::wstring characters;
-  for (const UnwritableCharacter& c : unwritable) {
-    const std::wstring quoted = L"\u201C" + Utf8ToWide(c.text) + L"\u201D";
-    if (characters.find(quoted) != std::wstring::npos) continue;
-    characters += (characters.empty() ? L"" : L", ") + quoted;
-  }
-  if (characters.empty()) return characters;
-  return characters + L" cannot be written in code page " + std::to_wstring(codePage);
-}
-}  // namespace
-
-void MakerWindow::PlaceMark(int id, int left, int top) {
-  MoveWindow(GetDlgItem(Handle(), id), left, top, Px(MarkSize), Px(MarkSize), TRUE);
-}
-
-// A caption character the show's code page cannot hold is marked at the caption as it is typed:
-// its label turns red, a warning sign stands beside it, and its tooltip and the status bar name
-// the characters.
-void MakerWindow::CheckCaption() {
-  std::wstring pictureText;
-  for (size_t i : selection_) {
-    pictureText = UnwritableText(doc_.pictures[i].caption, doc_.show.codePage);
-    if (!pictureText.empty()) break;
-  }
-  const std::wstring topText = UnwritableText(doc_.show.caption, doc_.show.codePage);
-  captionMarks_.clear();
-  if (!topText.empty()) captionMarks_ = L"The top caption: " + topText;
-  if (!pictureText.empty()) {
-    captionMarks_ += (captionMarks_.empty() ? L"" : L"  |  ") + (L"The caption: " + pictureText);
-  }
-  for (auto [mark, label, box, text] : {std::tuple{IdCaptionMark, IdCaptionLabel, IdCaption, pictureText},
-                                        std::tuple{IdTopCaptionMark, IdTopCaptionLabel, IdTopCaption, topText}}) {
-    const HWND markWindow = GetDlgItem(Handle(), mark);
-    if (!text.empty()) {
-      const HICON warning = static_cast<HICON>(
-          LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, Px(MarkSize), Px(MarkSize), LR_SHARED));
-      SendMessageW(markWindow, STM_SETICON, reinterpret_cast<WPARAM>(warning), 0);
-    }
-    ShowWindow(markWindow, text.empty() ? SW_HIDE : SW_SHOWNA);
-    InvalidateRect(GetDlgItem(Handle(), label), nullptr, TRUE);
-    for (int id : {mark, box}) {
-      TTTOOLINFOW tool{};
-      tool.cbSize = sizeof tool;
-      tool.hwnd = Handle();
-      tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(Handle(), id));
-      tool.lpszText = const_cast<wchar_t*>(text.c_str());
-      SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-  }
+void MakerWindow::ShowAll() {
+  storyboard_->Fill(selection_);
+  panels_->ShowSelection();
+  panels_->ShowShowSettings();
+  panels_->ClearPreview();
   UpdateStatus();
 }
 
-void MakerWindow::PlayPreview() {
+void MakerWindow::Delete() {
   if (selection_.empty()) return;
-  const size_t index = selection_.front();
-  const ShowPicture& p = doc_.pictures[index];
-  // From the picture before (for the first, the last one: the show cycles).
-  const ShowPicture& before = doc_.pictures[index == 0 ? doc_.pictures.size() - 1 : index - 1];
-  const int effect = p.effect == RandomEffect ? 1 + static_cast<int>(FxRandom(LastEffect)) : p.effect;
-  preview_->Play(ThumbnailOf(before).picture, ThumbnailOf(p).picture, effect, BoxWidthOf(p.placement));
+  EditShow(maker::PicturesAction("Delete", selection_.size()), "", [&] {
+    RemovePictures(doc_, selection_);
+    selection_.clear();
+  });
+  ShowAll();
+}
+
+void MakerWindow::Nudge(int delta) {
+  if (selection_.empty()) return;
+  EditShow(maker::PicturesAction("Move", selection_.size()), "",
+           [&] { selection_ = NudgePictures(doc_, selection_, delta); });
+  storyboard_->Fill(selection_);
+  panels_->ClearPreview();
+}
+
+void MakerWindow::Drop(size_t before) {
+  if (before == Storyboard::NoTarget || selection_.empty()) return;
+  EditShow(maker::PicturesAction("Move", selection_.size()), "",
+           [&] { selection_ = MovePictures(doc_, selection_, before); });
+  storyboard_->Fill(selection_);
+  panels_->ClearPreview();
+}
+
+void MakerWindow::Sort(SortOrder order) {
+  if (doc_.pictures.empty()) return;
+  EditShow(order == SortOrder::Name ? "Sort by name" : "Sort by date taken", "", [&] {
+    SortPictures(doc_, order);
+    selection_.clear();
+  });
+  ShowAll();
+}
+
+void MakerWindow::SelectAll() {
+  selection_.clear();
+  for (size_t i = 0; i < doc_.pictures.size(); ++i) selection_.push_back(i);
+  history_.EndMerge();
+  storyboard_->Fill(selection_);
+  panels_->ShowSelection();
+  UpdateStatus();
+}
+
+void MakerWindow::Undo() {
+  if (history_.CanUndo()) Restore(history_.Undo(State()));
+}
+
+void MakerWindow::Redo() {
+  if (history_.CanRedo()) Restore(history_.Redo(State()));
+}
+
+void MakerWindow::Restore(ShowState state) {
+  doc_ = std::move(state.doc);
+  selection_ = std::move(state.selection);
+  // The state may be older than what the thumbnail workers have found since.
+  storyboard_->ApplyFindings(doc_);
+  storyboard_->RequestThumbnails();
+  ++edits_;
+  saveResult_.clear();
+  UpdateTitle();
+  ShowAll();
+}
+
+std::wstring MakerWindow::ShowName() const { return name_.empty() ? L"Untitled" : name_; }
+
+void MakerWindow::UpdateTitle() {
+  SetWindowTextW(Handle(), ((history_.Modified() ? L"*" : L"") + ShowName() + kTitleSuffix).c_str());
+  // Undo and Redo follow the history at once: a greyed item would keep its shortcut from working.
+  UpdateUndoItems(GetMenu(Handle()));
 }
 
 // The status bar says what a save does until it ends; otherwise which caption characters cannot
 // be written, or else the show's pictures and the selection.
 void MakerWindow::UpdateStatus() {
+  if (!panels_ || !storyboard_) return;
   if (save_) {
     SetWindowTextW(status_, savingText_.c_str());
     return;
@@ -622,17 +310,15 @@ void MakerWindow::UpdateStatus() {
     SetWindowTextW(status_, saveResult_.c_str());
     return;
   }
-  if (!captionMarks_.empty()) {
-    SetWindowTextW(status_, captionMarks_.c_str());
+  if (!panels_->CaptionMarks().empty()) {
+    SetWindowTextW(status_, panels_->CaptionMarks().c_str());
     return;
   }
   size_t bad = 0;
   for (const ShowPicture& p : doc_.pictures) bad += !p.problem.empty();
-  std::wstring text = std::to_wstring(doc_.pictures.size()) + L" pictures";
+  std::wstring text = Utf8ToWide(maker::PictureCount(doc_.pictures.size()));
   if (bad) text += L", " + std::to_wstring(bad) + L" cannot be read";
-  const size_t waiting = std::count_if(thumbnails_.begin(), thumbnails_.end(), [](const auto& entry) {
-    return entry.second.image == 0 && entry.second.error.empty();
-  });
+  const size_t waiting = storyboard_->Waiting();
   if (waiting) text += L", " + std::to_wstring(waiting) + L" thumbnails to make";
   if (selection_.size() == 1) {
     const ShowPicture& one = doc_.pictures[selection_.front()];
@@ -644,49 +330,65 @@ void MakerWindow::UpdateStatus() {
   SetWindowTextW(status_, text.c_str());
 }
 
-void MakerWindow::UpdateTitle() {
-  SetWindowTextW(Handle(), ((name_.empty() ? L"Untitled" : name_) + kTitleSuffix).c_str());
+MakerWindow::Answer MakerWindow::AskSaveChanges() {
+  const std::wstring question = L"Do you want to save changes to " + ShowName() + L"?";
+  constexpr int SaveButton = 100, DontSaveButton = 101;
+  const TASKDIALOG_BUTTON buttons[] = {{SaveButton, L"&Save"}, {DontSaveButton, L"Do&n't save"}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = Handle();
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+  config.pszWindowTitle = kProgramName;
+  config.pszMainInstruction = question.c_str();
+  config.cButtons = static_cast<UINT>(std::size(buttons));
+  config.pButtons = buttons;
+  config.nDefaultButton = SaveButton;
+  int pressed = 0;
+  if (SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
+    return pressed == SaveButton ? Answer::Save : pressed == DontSaveButton ? Answer::DontSave : Answer::Cancel;
+  }
+  // Without the task dialog, the message box's Yes, No and Cancel ask the same.
+  const int answer = MessageBoxW(Handle(), question.c_str(), kProgramName, MB_YESNOCANCEL | MB_ICONWARNING);
+  return answer == IDYES ? Answer::Save : answer == IDNO ? Answer::DontSave : Answer::Cancel;
 }
 
-void MakerWindow::ChooseAndAddPictures(bool folder) {
-  MakerSettings remembered = LoadMakerSettings();
-  static const std::vector<COMDLG_FILTERSPEC> pictures = {
-      {L"Pictures", L"*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.gif;*.tga;*.psd;*.pnm;*.ppm;*.pgm"},
-      {L"All files", L"*.*"}};
-  std::vector<std::wstring> chosen =
-      AskForFiles(Handle(), folder ? L"Add folder" : L"Add pictures", false, folder, !folder,
-                  folder ? std::vector<COMDLG_FILTERSPEC>{} : pictures, remembered.pictureFolder);
-  if (chosen.empty()) return;
-  remembered.pictureFolder = folder ? chosen.front() : DirectoryOf(chosen.front());
-  SaveMakerSettings(remembered);
-  AddInputs(chosen);
+bool MakerWindow::AskToSave(Then then, const fs::path& file) {
+  if (!history_.Modified()) return true;
+  if (save_) {
+    app::ShowMessage(L"A save is running. Wait for it to end, or cancel it, first.");
+    return false;
+  }
+  switch (AskSaveChanges()) {
+    case Answer::Cancel: return false;
+    case Answer::DontSave: return true;
+    case Answer::Save: break;
+  }
+  Save(SaveKind::Screensaver);
+  // The save runs beside the window; it goes on with `then` when it has written the file.
+  if (save_) afterSave_ = then, afterSaveFile_ = file;
+  return false;
 }
 
-void MakerWindow::ChooseBackground() {
-  static COLORREF custom[16] = {};
-  uint8_t rgb[3] = {};
-  ColorRgb(doc_.show.background, rgb);
-  CHOOSECOLORW choose{};
-  choose.lStructSize = sizeof choose;
-  choose.hwndOwner = Handle();
-  choose.rgbResult = RGB(rgb[0], rgb[1], rgb[2]);
-  choose.lpCustColors = custom;
-  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColorW(&choose)) return;
-  doc_.show.background = ColorText(GetRValue(choose.rgbResult), GetGValue(choose.rgbResult),
-                                   GetBValue(choose.rgbResult));
-  ShowShowSettings();
+void MakerWindow::Continue(Then then, const fs::path& file) {
+  switch (then) {
+    case Then::Nothing: return;
+    case Then::Close: DestroyWindow(Handle()); return;
+    case Then::New: NewShow(); return;
+    case Then::Open: file.empty() ? Open() : OpenFile(file); return;
+  }
 }
 
-// A file the show carries (its music, the Setup logo): chosen with the system's dialog, and
-// named on its button.
-void MakerWindow::ChooseShowFile(const wchar_t* title, COMDLG_FILTERSPEC type, FilePart& file) {
-  std::vector<std::wstring> chosen = AskForFiles(Handle(), title, false, false, false,
-                                                 {type, {L"All files", L"*.*"}},
-                                                 LoadMakerSettings().pictureFolder);
-  if (chosen.empty()) return;
-  file = FilePart{fs::path(chosen.front())};
-  ShowShowSettings();
+void MakerWindow::NewShow() {
+  doc_ = ShowDocument{};
+  selection_.clear();
+  history_.Clear();
+  file_.clear();
+  name_.clear();
+  saveResult_.clear();
+  storyboard_->ForgetThumbnails();
+  UpdateTitle();
+  ShowAll();
 }
 
 void MakerWindow::Open() {
@@ -697,6 +399,7 @@ void MakerWindow::Open() {
       remembered.saveFolder);
   if (chosen.empty()) return;
   OpenFile(fs::path(chosen.front()));
+  remembered = LoadMakerSettings();
   remembered.saveFolder = DirectoryOf(chosen.front());
   SaveMakerSettings(remembered);
 }
@@ -704,21 +407,29 @@ void MakerWindow::Open() {
 void MakerWindow::OpenFile(const fs::path& file) {
   doc_ = OpenShow(file, static_cast<int>(GetACP()));
   selection_.clear();
-  // Thumbnails are found by file and offset, which a file saved anew no longer keeps.
-  thumbnails_.clear();
-  ImageList_SetImageCount(images_, 2);
+  history_.Clear();
+  // Ctrl+S goes on saving to a screensaver; a Setup file is only read.
+  file_ = IsScreensaverFile(file) ? file : fs::path();
   name_ = file.stem().wstring();
+  saveResult_.clear();
+  Remember(file);
+  storyboard_->ForgetThumbnails();
+  storyboard_->RequestThumbnails();
   UpdateTitle();
-  RequestThumbnails();
-  FillList();
-  ShowSelection();
-  ShowShowSettings();
-  UpdateStatus();
+  ShowAll();
   if (!doc_.openProblems.empty()) {
     std::wstring text = L"This file opened as far as it can be read. Problems found:\n";
     for (const std::string& problem : doc_.openProblems) text += L"\n\u2022 " + Utf8ToWide(problem);
     MessageBoxW(Handle(), text.c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
   }
+}
+
+// The File menu's recent shows begin with this one.
+void MakerWindow::Remember(const fs::path& file) {
+  MakerSettings remembered = LoadMakerSettings();
+  remembered.recent = maker::WithRecent(remembered.recent, file.wstring());
+  SaveMakerSettings(remembered);
+  CreateMenus();
 }
 
 void MakerWindow::Save(SaveKind kind) {
@@ -727,34 +438,35 @@ void MakerWindow::Save(SaveKind kind) {
   const std::string overLimit = ShowLimitProblem(doc_);
   if (!overLimit.empty()) throw AppError(overLimit);
   // A caption the code page cannot hold is named before anything is asked or written.
-  std::wstring unwritable = UnwritableText(doc_.show.caption, doc_.show.codePage);
-  if (!unwritable.empty()) unwritable = L"The top caption: " + unwritable;
+  std::string unwritable = maker::UnwritableText(doc_.show.caption, doc_.show.codePage);
+  if (!unwritable.empty()) unwritable = "The top caption: " + unwritable;
   for (size_t i = 0; i < doc_.pictures.size() && unwritable.empty(); ++i) {
     const ShowPicture& p = doc_.pictures[i];
-    unwritable = p.problem.empty() ? UnwritableText(p.caption, doc_.show.codePage) : L"";
+    unwritable = p.problem.empty() ? maker::UnwritableText(p.caption, doc_.show.codePage) : "";
     if (!unwritable.empty()) {
-      unwritable = L"The caption of picture " + std::to_wstring(i + 1) + L" (" + Utf8ToWide(p.name) + L"): " + unwritable;
+      unwritable = "The caption of picture " + std::to_string(i + 1) + " (" + p.name + "): " + unwritable;
     }
   }
   if (!unwritable.empty()) {
-    unwritable += L".\n\nChoose a code page that holds it (UTF-8 holds every character) or change the "
-                  L"caption. Nothing was saved.";
-    MessageBoxW(Handle(), unwritable.c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
+    unwritable += ".\n\nChoose a code page that holds it (UTF-8 holds every character) or change the "
+                  "caption. Nothing was saved.";
+    MessageBoxW(Handle(), Utf8ToWide(unwritable).c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
-  MakerSettings remembered = LoadMakerSettings();
   fs::path output;
   if (kind == SaveKind::TryIt) {
     wchar_t folder[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH, folder);
     output = fs::path(folder) / (L"PicShow Maker try " + std::to_wstring(GetTickCount64()) + L".scr");
+  } else if (kind == SaveKind::Screensaver && !file_.empty()) {
+    output = file_;  // the show's own file: saved again without asking
   } else {
     const bool setup = kind == SaveKind::Setup;
-    const std::wstring name = name_.empty() ? L"Untitled" : name_;
+    MakerSettings remembered = LoadMakerSettings();
     std::vector<std::wstring> chosen = AskForFiles(
         Handle(), setup ? L"Save Setup file" : L"Save screensaver", true, false, false,
         {setup ? COMDLG_FILTERSPEC{L"Setup file", L"*.exe"} : COMDLG_FILTERSPEC{L"Screensaver", L"*.scr"}},
-        remembered.saveFolder, name + (setup ? L" Setup.exe" : L".scr"));
+        remembered.saveFolder, ShowName() + (setup ? L" Setup.exe" : L".scr"));
     if (chosen.empty()) return;
     output = fs::path(chosen.front());
     remembered.saveFolder = DirectoryOf(chosen.front());
@@ -781,11 +493,9 @@ void MakerWindow::Save(SaveKind kind) {
       SaveScreensaver(doc, output, engine, control);
     };
   }
-  if (kind == SaveKind::Screensaver) {
-    name_ = output.stem().wstring();
-    UpdateTitle();
-    // Saved over the file its pictures are read from, the show goes on from the new file.
-    reopenAfterSave_.clear();
+  // Saved over the file its pictures are read from, the show goes on from the new file.
+  reopenAfterSave_.clear();
+  if (kind == SaveKind::Screensaver || kind == SaveKind::SaveAs) {
     for (const ShowPicture& p : doc_.pictures) {
       std::error_code error;
       if (p.record && fs::equivalent(p.source.file, output, error)) reopenAfterSave_ = output;
@@ -797,6 +507,8 @@ void MakerWindow::Save(SaveKind kind) {
   for (HWND control : {progress_, cancel_}) {
     SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   }
+  saveKind_ = kind;
+  editsAtSave_ = edits_;
   save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, doc_, output,
                                     kind == SaveKind::TryIt, std::move(write));
   savingText_ = L"Saving " + output.wstring() + L"\u2026";
@@ -812,22 +524,42 @@ void MakerWindow::OnSaveFinished() {
   std::unique_ptr<SaveJob> job = std::move(save_);
   if (!job) return;
   const std::string error = job->Error();
-  const bool tryIt = job->TryIt(), cancelled = job->Cancelled();
+  const bool cancelled = job->Cancelled();
   const fs::path output = job->Output();
   job.reset();  // joins the worker
   ShowWindow(progress_, SW_HIDE);
   ShowWindow(cancel_, SW_HIDE);
   const fs::path reopen = std::exchange(reopenAfterSave_, fs::path());
+  const Then then = std::exchange(afterSave_, Then::Nothing);
+  const fs::path thenFile = std::exchange(afterSaveFile_, fs::path());
   if (!error.empty()) {
     UpdateStatus();
     throw AppError(error);
   }
-  if (!reopen.empty() && !cancelled) OpenFile(reopen);
   // The status bar gives the save's result until the show or the selection changes.
-  if (cancelled) saveResult_ = L"The save was cancelled; nothing was written.";
-  if (!cancelled && !tryIt) saveResult_ = L"Saved " + output.wstring();
+  if (cancelled) {
+    saveResult_ = L"The save was cancelled; nothing was written.";
+    UpdateStatus();
+    return;
+  }
+  if (saveKind_ == SaveKind::TryIt) {
+    UpdateStatus();
+    RunAndRemove(output);
+    return;
+  }
+  if (saveKind_ != SaveKind::Setup) {
+    // Only now the show is that file: a cancelled or failed save left name, file and mark alone.
+    name_ = output.stem().wstring();
+    file_ = output;
+    // Edits made while the save ran are not in the file.
+    if (edits_ == editsAtSave_) history_.MarkSaved();
+    Remember(output);
+    if (!reopen.empty()) OpenFile(reopen);
+    UpdateTitle();
+  }
+  saveResult_ = L"Saved " + output.wstring();
   UpdateStatus();
-  if (tryIt && !cancelled) RunAndRemove(output);
+  Continue(then, thenFile);
 }
 
 // Runs a screensaver file full screen (/s) and deletes it once it has ended, from a thread of
@@ -852,124 +584,129 @@ void MakerWindow::RunAndRemove(const fs::path& saver) {
   }).detach();
 }
 
-void MakerWindow::MoveDrag(POINT screen, bool drop) {
-  POINT p = screen;
-  ScreenToClient(list_, &p);
-  LVHITTESTINFO hit{};
-  hit.pt = p;
-  const int index = static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  LVINSERTMARK mark{sizeof mark, 0, -1, 0};
-  size_t before = doc_.pictures.size();
-  if (index >= 0) {
-    RECT r{};
-    r.left = LVIR_BOUNDS;
-    SendMessageW(list_, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-    const bool after = p.x > (r.left + r.right) / 2;
-    mark.iItem = index;
-    mark.dwFlags = after ? LVIM_AFTER : 0;
-    before = static_cast<size_t>(index) + (after ? 1 : 0);
-  }
-  if (drop) mark.iItem = -1;
-  SendMessageW(list_, LVM_SETINSERTMARK, 0, reinterpret_cast<LPARAM>(&mark));
-  if (drop && index >= 0) {
-    selection_ = MovePictures(doc_, selection_, before);
-    FillList();
-  }
+void MakerWindow::ChooseAndAddPictures(bool folder) {
+  MakerSettings remembered = LoadMakerSettings();
+  static const std::vector<COMDLG_FILTERSPEC> pictures = {
+      {L"Pictures", L"*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.gif;*.tga;*.psd;*.pnm;*.ppm;*.pgm"},
+      {L"All files", L"*.*"}};
+  std::vector<std::wstring> chosen =
+      AskForFiles(Handle(), folder ? L"Add folder" : L"Add pictures", false, folder, !folder,
+                  folder ? std::vector<COMDLG_FILTERSPEC>{} : pictures, remembered.pictureFolder);
+  if (chosen.empty()) return;
+  remembered.pictureFolder = folder ? chosen.front() : DirectoryOf(chosen.front());
+  SaveMakerSettings(remembered);
+  AddInputs(chosen);
 }
 
-void MakerWindow::OnCommand(int id, int code, HWND) {
+void MakerWindow::ShowGettingStarted() {
+  MessageBoxW(Handle(),
+              L"Make a screensaver of your photos in five steps:\n\n"
+              L"1. Add photos: drop photos or folders on the storyboard, or use File > Add pictures or "
+              L"Add folder. Drag thumbnails to change their order.\n\n"
+              L"2. Select a photo and give it a caption, a display time, a placement and an effect; "
+              L"Play shows the effect. The show's own settings are under Show.\n\n"
+              L"3. Try it (F5) plays the show full screen; any key ends it.\n\n"
+              L"4. Save screensaver (Ctrl+S) keeps the show as a screensaver file you can open again "
+              L"to change it.\n\n"
+              L"5. Save Setup file (Ctrl+Shift+S) makes one file that installs the screensaver. Give "
+              L"that Setup file to family and friends: running it installs the show on their computer.",
+              L"Getting started \u2014 PicShow Maker", MB_OK | MB_ICONINFORMATION);
+}
+
+void MakerWindow::ShowAbout() {
+  const std::wstring text = L"PicShow Maker\nVersion " + Utf8ToWide(PICSHOW_VERSION_TEXT) +
+                            L"\n\nMakes picture-slideshow screensavers and their Setup files from your photos.";
+  MessageBoxW(Handle(), text.c_str(), L"About PicShow Maker", MB_OK | MB_ICONINFORMATION);
+}
+
+void MakerWindow::OnCommand(int id) {
+  if (id >= maker::IdRecentFirst && id < maker::IdRecentFirst + static_cast<int>(maker::RecentCount)) {
+    const std::vector<std::wstring> recent = LoadMakerSettings().recent;
+    const size_t index = static_cast<size_t>(id - maker::IdRecentFirst);
+    if (index < recent.size() && AskToSave(Then::Open, recent[index])) OpenFile(recent[index]);
+    return;
+  }
   switch (id) {
-    case IdAddPictures: ChooseAndAddPictures(false); return;
-    case IdAddFolder: ChooseAndAddPictures(true); return;
-    case IdSave: Save(SaveKind::Screensaver); return;
-    case IdSaveSetup: Save(SaveKind::Setup); return;
-    case IdTryIt: Save(SaveKind::TryIt); return;
-    case IdOpen: Open(); return;
-    case IdExit: Close(); return;
+    case maker::IdNew: if (AskToSave(Then::New)) NewShow(); return;
+    case maker::IdOpen: if (AskToSave(Then::Open)) Open(); return;
+    case maker::IdAddPictures: ChooseAndAddPictures(false); return;
+    case maker::IdAddFolder: ChooseAndAddPictures(true); return;
+    case maker::IdSave: Save(SaveKind::Screensaver); return;
+    case maker::IdSaveAs: Save(SaveKind::SaveAs); return;
+    case maker::IdSaveSetup: Save(SaveKind::Setup); return;
+    case maker::IdTryIt: Save(SaveKind::TryIt); return;
+    case maker::IdExit: Close(); return;
+    case maker::IdUndo: Undo(); return;
+    case maker::IdRedo: Redo(); return;
+    case maker::IdDelete: Delete(); return;
+    case maker::IdMoveUp: Nudge(-1); return;
+    case maker::IdMoveDown: Nudge(1); return;
+    case maker::IdSortName: Sort(SortOrder::Name); return;
+    case maker::IdSortDate: Sort(SortOrder::Date); return;
+    case maker::IdSelectAll: SelectAll(); return;
+    case maker::IdGettingStarted: ShowGettingStarted(); return;
+    case maker::IdAbout: ShowAbout(); return;
     case IdCancel:
     case IDCANCEL:  // Esc
       if (save_) save_->Cancel();
       return;
-    case IdDelete:
-      RemovePictures(doc_, selection_);
-      selection_.clear();
-      FillList();
-      ShowSelection();
-      UpdateStatus();
-      return;
-    case IdMoveUp:
-    case IdMoveDown:
-      selection_ = NudgePictures(doc_, selection_, id == IdMoveUp ? -1 : 1);
-      FillList();
-      return;
-    case IdSortName:
-    case IdSortDate:
-      SortPictures(doc_, id == IdSortName ? SortOrder::Name : SortOrder::Date);
-      selection_.clear();
-      FillList();
-      ShowSelection();
-      return;
-    case IdSelectAll:
-      selection_.clear();
-      for (size_t i = 0; i < doc_.pictures.size(); ++i) selection_.push_back(i);
-      FillList();
-      ShowSelection();
-      UpdateStatus();
-      return;
-    case IdPlay: PlayPreview(); return;
-    case IdBackground: ChooseBackground(); return;
-    case IdMusic: ChooseShowFile(L"Music", {L"Music (WAV, MP3)", L"*.wav;*.mp3"}, doc_.show.music); return;
-    case IdLogo: ChooseShowFile(L"Setup logo", {L"Bitmaps", L"*.bmp"}, doc_.show.setupLogo); return;
   }
-  if (filling_) return;
-  const HWND control = GetDlgItem(Handle(), id);
-  if (id == IdCaption && code == EN_CHANGE) ApplyToSelected(id);
-  if ((id == IdWait || id == IdPlacement || id == IdEffect) && code == CBN_SELCHANGE) ApplyToSelected(id);
-  if (id == IdTopCaption && code == EN_CHANGE) {
-    doc_.show.caption = WideToUtf8(WindowText(control));
-    CheckCaption();
-  }
-  if (id == IdSetupTitle && code == EN_CHANGE) doc_.show.setupTitle = WideToUtf8(WindowText(control));
-  if (id == IdShrink && code == CBN_SELCHANGE) {
-    const Shrink& s = kShrinks[std::max(0, ComboIndex(control))];
-    doc_.show.fitWidth = s.width, doc_.show.fitHeight = s.height;
-  }
-  if (id == IdCodePage && code == CBN_SELCHANGE) {
-    doc_.show.codePage = kCodePages[std::max(0, ComboIndex(control))].codePage;
-    CheckCaption();
+}
+
+void MakerWindow::OnSelection() {
+  selectionPending_ = false;
+  saveResult_.clear();
+  selection_ = storyboard_->Selection();
+  history_.EndMerge();  // typing for other pictures is another step
+  panels_->ShowSelection();
+  UpdateStatus();
+  if (selection_.empty()) {
+    panels_->ClearPreview();
+  } else {
+    panels_->PlayPreview();
   }
 }
 
 LRESULT MakerWindow::OnNotify(NMHDR* header) {
   if (header->idFrom != IdList) return 0;
-  switch (header->code) {
-    case LVN_ITEMCHANGED: {
-      auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-      if (!filling_ && (change->uChanged & LVIF_STATE) && !selectionPending_) {
-        // Many items change at once (a click, a rubber band): the panels follow once, afterwards.
-        selectionPending_ = true;
-        PostMessageW(Handle(), WmSelection, 0, 0);
-      }
-      return 0;
-    }
-    case LVN_KEYDOWN:
-      if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) OnCommand(IdDelete, 0, nullptr);
-      return 0;
-    case LVN_BEGINDRAG:
-      dragging_ = true;
-      SetCapture(Handle());
-      return 0;
-    case LVN_GETINFOTIPW: {
-      auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
-      if (tip->iItem < 0 || static_cast<size_t>(tip->iItem) >= doc_.pictures.size()) return 0;
-      const ShowPicture& p = doc_.pictures[tip->iItem];
-      std::wstring text = p.source.file.wstring();
-      if (!p.problem.empty()) text += L"\r\n" + Utf8ToWide(p.problem);
-      lstrcpynW(tip->pszText, text.c_str(), tip->cchTextMax);
-      return 0;
-    }
+  if (storyboard_->SelectionChanged(header) && !selectionPending_) {
+    // Many items change at once (a click, a rubber band): the panels follow once, afterwards.
+    selectionPending_ = true;
+    PostMessageW(Handle(), WmSelection, 0, 0);
   }
+  if (header->code == LVN_BEGINDRAG) storyboard_->BeginDrag(Handle());
+  storyboard_->InfoTip(header);
   return 0;
+}
+
+void MakerWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+  // Moved to a screen of another DPI: the fonts and the layout follow, in the rectangle the
+  // system suggests.
+  dpi_ = dpi;
+  const HFONT old = std::exchange(font_, CreateMessageFont(dpi_));
+  EnumChildWindows(Handle(), [](HWND child, LPARAM font) {
+    SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(font_));
+  DeleteObject(old);
+  SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  panels_->SetDpi(dpi_);
+  storyboard_->SetDpi(dpi_);
+  storyboard_->Fill(selection_);
+  Layout();
+}
+
+void MakerWindow::OnDropFiles(HDROP drop) {
+  std::vector<std::wstring> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(path);
+  }
+  DragFinish(drop);
+  AddInputs(paths);
 }
 
 LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -977,50 +714,32 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       Layout();
       return 0;
-    case WM_DPICHANGED: {
-      // Moved to a screen of another DPI: the fonts and the layout follow, in the rectangle the
-      // system suggests.
-      dpi_ = HIWORD(wParam);
-      const HFONT old = std::exchange(font_, CreateMessageFont(dpi_));
-      EnumChildWindows(Handle(), [](HWND child, LPARAM font) {
-        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-        return TRUE;
-      }, reinterpret_cast<LPARAM>(font_));
-      DeleteObject(old);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      preview_->Resize(Px(EffectPreview::DesignWidth), Px(EffectPreview::DesignHeight));
-      MakeThumbnails();
-      FillList();
-      Layout();
-      CheckCaption();  // the warning signs at the new size
+    case WM_GETMINMAXINFO: {
+      // Room for the panel beside a column of thumbnails; the panel scrolls when the window is low.
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize.x = Px(ShowPanels::DesignWidth + 220);
+      info->ptMinTrackSize.y = Px(300);
       return 0;
     }
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_CLOSE:
+      if (AskToSave(Then::Close)) DestroyWindow(Handle());
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Windows is ending: unsaved work is asked about; a save started now keeps it running.
+      return AskToSave(Then::Close);
     case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      OnCommand(LOWORD(wParam));
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
-    case WM_CTLCOLORSTATIC: {
-      const LRESULT brush = FaceColouredControl(wParam);
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      const int mark = id == IdCaptionLabel ? IdCaptionMark : id == IdTopCaptionLabel ? IdTopCaptionMark : 0;
-      if (mark && IsWindowVisible(GetDlgItem(Handle(), mark))) {
-        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0xC0, 0x00, 0x00));
-      }
-      return brush;
-    }
     case WmThumbnail:
-      OnThumbnail(lParam);
+      if (storyboard_->OnThumbnail(lParam, doc_)) UpdateStatus();
       return 0;
     case WmSelection:
-      selectionPending_ = false;
-      saveResult_.clear();
-      ReadSelection();
-      ShowSelection();
-      UpdateStatus();
-      PlayPreview();
+      OnSelection();
       return 0;
     case WmSaveFinished:
       OnSaveFinished();
@@ -1029,32 +748,23 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnSaveProgress(wParam, lParam);
       return 0;
     case WM_MOUSEMOVE:
-      if (dragging_) {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(Handle(), &p);
-        MoveDrag(p, false);
-      }
-      return 0;
     case WM_LBUTTONUP:
-      if (dragging_) {
-        dragging_ = false;
-        ReleaseCapture();
+      if (storyboard_->Dragging()) {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(Handle(), &p);
-        MoveDrag(p, true);
+        const size_t target = storyboard_->DragTo(p, message == WM_LBUTTONUP);
+        if (message == WM_LBUTTONUP) Drop(target);
       }
       return 0;
-    case WM_DROPFILES: {
-      auto drop = reinterpret_cast<HDROP>(wParam);
-      std::vector<std::wstring> paths;
-      const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-      for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-        paths.push_back(path);
-      }
-      DragFinish(drop);
-      AddInputs(paths);
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog keys move the focus as in a dialog: an access key of a label reaches the box
+      // after it this way.
+      const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                         : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+      if (target) SetFocus(target);
       return 0;
     }
   }

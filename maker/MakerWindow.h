@@ -1,34 +1,38 @@
 #pragma once
-// PicShow Maker's main window: the menu and its shortcuts, the storyboard (a list view of
-// thumbnails made on worker threads), the panels of the selected pictures' settings and the
-// show's settings, the live effect preview, and the status bar.
+// PicShow Maker's main window, the frame around the storyboard (maker/Storyboard) and the panel
+// (maker/ShowPanels): the menus and shortcuts made from the command table (maker/Commands), the
+// commands, Undo and Redo, opening and saving (asking before unsaved work is left), the title and
+// the status bar.
 #include <windows.h>
-#include <commctrl.h>
+#include <shellapi.h>
 #include <shobjidl.h>
 
 #include <base/Bitmap24.h>
+#include <builder/ShowDocument.h>
+#include <builder/ShowHistory.h>
 
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <builder/ShowDocument.h>
-
-#include "maker/EffectPreview.h"
-#include "maker/ThumbnailWorkers.h"
+#include "maker/ShowPanels.h"
+#include "maker/Storyboard.h"
 #include "ui/Dpi.h"
-#include "ui/WinGdi.h"
 #include "ui/Window.h"
 
 class SaveJob;
 
-class MakerWindow : public Window {
+class MakerWindow : public Window, public PanelOwner {
  public:
   MakerWindow();
   ~MakerWindow() override;
 
-  // Adds pictures and folders (folders expanded in natural name order) at the end of the show.
+  // The show to start with: the pictures and folders given on the command line (folders expanded
+  // in natural name order), as the show's starting point rather than an edit.
+  void Start(const std::vector<std::wstring>& inputs);
+  // Adds pictures and folders at the end of the show, as one edit.
   void AddInputs(const std::vector<std::wstring>& inputs);
 
  protected:
@@ -36,68 +40,83 @@ class MakerWindow : public Window {
   void OnDestroy() override;
 
  private:
-  // A picture's thumbnail, by where its bytes are (PictureKey): the same picture twice in the
-  // show is made once.
-  struct Thumbnail {
-    int image = 0;        // index in the image list (0: the placeholder, 1: the badge)
-    Bitmap24 picture;     // for the effect preview
-    std::string error;    // why it cannot be read; empty when it can
-  };
-  enum class SaveKind { Screensaver, Setup, TryIt };
+  enum class SaveKind { Screensaver, SaveAs, Setup, TryIt };
+  // What waits for the show to be saved (or its changes given up) first.
+  enum class Then { Nothing, Close, New, Open };
+  enum class Answer { Save, DontSave, Cancel };
+
+  // PanelOwner
+  void EditShow(const std::string& action, const std::string& merge, const std::function<void()>& change) override;
+  void EndTyping() override { history_.EndMerge(); }
+  const Bitmap24& PictureOf(const ShowPicture& picture) override { return storyboard_->PictureOf(picture); }
+  void CaptionMarksChanged() override { UpdateStatus(); }
 
   void CreateMenus();
   void CreateControls();
   void Layout();
-  void OnCommand(int id, int code, HWND control);
+  void OnCommand(int id);
   LRESULT OnNotify(NMHDR* header);
-  void OnThumbnail(LPARAM lParam);
+  void OnSelection();
   void OnSaveFinished();
   void OnSaveProgress(WPARAM done, LPARAM total);
-
-  // The storyboard's list view shows the show's pictures in order, with their selection.
-  void FillList();
-  void RequestThumbnails();
-  void MakeThumbnails();
-  Thumbnail& ThumbnailOf(const ShowPicture& picture);
-  void ReadSelection();
-  void ShowSelection();
-  void ShowShowSettings();
-  void CheckCaption();
-  void PlaceMark(int id, int left, int top);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void OnDropFiles(HDROP drop);
+  void UpdateUndoItems(HMENU menu);
   // `pixels` of the 96-DPI design at the window's DPI.
   int Px(int pixels) const { return ScaleForDpi(pixels, dpi_); }
-  void ApplyToSelected(int control);
+
+  // Edits of the storyboard, each one step of Undo.
+  void Delete();
+  void Nudge(int delta);
+  void Sort(SortOrder order);
+  void SelectAll();
+  void Drop(size_t before);
+  void Undo();
+  void Redo();
+  ShowState State() const { return ShowState{doc_, selection_}; }
+  void Restore(ShowState state);
+  // The list, the panels and the status bar show the show anew (after an edit of the storyboard,
+  // Undo, opening).
+  void ShowAll();
   void UpdateStatus();
   void UpdateTitle();
-  void PlayPreview();
+  std::wstring ShowName() const;
 
-  void ChooseAndAddPictures(bool folder);
-  void ChooseBackground();
-  void ChooseShowFile(const wchar_t* title, COMDLG_FILTERSPEC type, FilePart& file);
-  void Save(SaveKind kind);
+  // Unsaved work: asks whether to save it before `then` (when the show has changes). True: go on
+  // now; false: not now (cancelled, or a save runs that goes on with `then` when it succeeds).
+  bool AskToSave(Then then, const fs::path& file = fs::path());
+  Answer AskSaveChanges();
+  void Continue(Then then, const fs::path& file);
+  void NewShow();
   void Open();
   void OpenFile(const fs::path& file);
-  void MoveDrag(POINT screen, bool drop);
+  void Remember(const fs::path& file);
+
+  void ChooseAndAddPictures(bool folder);
+  void Save(SaveKind kind);
+  void ShowGettingStarted();
+  void ShowAbout();
   static void RunAndRemove(const fs::path& saver);
 
   ShowDocument doc_;
   std::vector<size_t> selection_;  // indices of the selected pictures, ascending
+  ShowHistory history_;
+  uint64_t edits_ = 0;        // edits, undos and redos so far
+  uint64_t editsAtSave_ = 0;  // edits_ when the running save took its copy of the show
+  fs::path file_;             // the screensaver Ctrl+S saves to; empty: Ctrl+S asks
+  std::wstring name_;         // the show's name for the title; empty for a new one
   fs::path reopenAfterSave_;  // set while a save replaces the file the show is read from
-  std::wstring name_;  // the show's name for the title; empty for a new one
-  std::map<std::string, Thumbnail> thumbnails_;
-  std::unique_ptr<ThumbnailWorkers> workers_;
-  std::unique_ptr<EffectPreview> preview_;
+  SaveKind saveKind_ = SaveKind::Screensaver;
+  Then afterSave_ = Then::Nothing;  // what the running save goes on with when it succeeds
+  fs::path afterSaveFile_;          // the file to open then
+  std::unique_ptr<Storyboard> storyboard_;
+  std::unique_ptr<ShowPanels> panels_;
   std::unique_ptr<SaveJob> save_;
-  HIMAGELIST images_ = nullptr;
-  HACCEL accelerators_ = nullptr;
+  HACCEL accelerators_ = nullptr, storyboardKeys_ = nullptr;
   HFONT font_ = nullptr;
   int dpi_ = 96;
-  HWND list_ = nullptr, status_ = nullptr, progress_ = nullptr, cancel_ = nullptr, tooltip_ = nullptr;
+  HWND status_ = nullptr, progress_ = nullptr, cancel_ = nullptr;
   std::wstring savingText_;    // the status bar's text while a save runs
   std::wstring saveResult_;    // how the last save ended, until the show or the selection changes
-  std::wstring captionMarks_;  // names the caption characters the code page cannot hold
-  std::vector<HWND> panel_;  // the panels' controls, in layout order
-  bool filling_ = false;     // the window itself is changing controls: no notifications apply
-  bool dragging_ = false;
   bool selectionPending_ = false;
 };

@@ -48,6 +48,9 @@ void ThumbnailWorkers::Work() {
     result->key = std::move(job.first);
     try {
       result->picture = MakeThumbnail(job.second, width_, height_);
+      // Its own size too, from the header: the preview places a picture shown at its size by it.
+      CheckPicture(job.second, ShowConvertOptions(ShowSettings{}));
+      result->width = job.second.width, result->height = job.second.height;
     } catch (const std::exception& failure) {
       result->error = failure.what();
     }

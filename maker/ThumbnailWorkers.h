@@ -19,6 +19,7 @@ struct ThumbnailResult {
   std::string key;    // the picture's, as requested
   Bitmap24 picture;   // empty when the picture cannot be read
   std::string error;  // why, UTF-8
+  int width = 0, height = 0;  // the picture's own size from its header (0: not known)
 };
 
 class ThumbnailWorkers {

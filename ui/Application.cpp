@@ -23,10 +23,37 @@ HWND MessageOwner() {
   return g_mainWindow && IsWindowVisible(g_mainWindow) ? g_mainWindow : nullptr;
 }
 
+bool IsTextBox(HWND window) {
+  wchar_t name[16] = L"";
+  return window && GetClassNameW(window, name, 16) && lstrcmpiW(name, L"Edit") == 0;
+}
+
+// The keys a text box works its text with, which no shortcut of the window takes from it while it
+// has the focus: Ctrl with A, C, X, V, Z, Insert, arrows, Home, End, Backspace or Delete, and
+// Delete, Home, End, Insert and Backspace alone (Shift or not).
+bool TextBoxKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (GetKeyState(VK_MENU) & 0x8000)) return false;
+  const WPARAM key = msg.wParam;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool plainKey = key == VK_DELETE || key == VK_HOME || key == VK_END || key == VK_INSERT || key == VK_BACK;
+  if (!ctrl) return plainKey;
+  return plainKey || key == 'A' || key == 'C' || key == 'X' || key == 'V' || key == 'Z' || key == VK_LEFT ||
+         key == VK_RIGHT;
+}
+
 void Dispatch(MSG& msg) {
   HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  // A control's own shortcuts (given to it with SetAccelerators) apply while it has the focus.
+  auto own = msg.hwnd && msg.hwnd != top ? static_cast<HACCEL>(GetPropW(msg.hwnd, kAcceleratorsProperty)) : nullptr;
+  if (own && top && TranslateAcceleratorW(top, own, &msg)) return;
+  const bool textKey = IsTextBox(msg.hwnd) && TextBoxKey(msg);
+  if (textKey && msg.wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    // Ctrl+A selects the box's text, which a single-line box does not do by itself everywhere.
+    SendMessageW(msg.hwnd, EM_SETSEL, 0, -1);
+    return;
+  }
   auto accelerators = top ? static_cast<HACCEL>(GetPropW(top, kAcceleratorsProperty)) : nullptr;
-  if (accelerators && TranslateAcceleratorW(top, accelerators, &msg)) return;
+  if (accelerators && !textKey && TranslateAcceleratorW(top, accelerators, &msg)) return;
   if (top && GetPropW(top, kDialogKeysProperty) && IsDialogMessageW(top, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

@@ -39,7 +39,10 @@ HWND MainWindow();
 void EnableDialogKeys(HWND window);
 
 // Gives a top-level window the keyboard shortcuts of `table`: they reach it as WM_COMMAND before
-// its controls or the dialog keys see them. The table stays the caller's.
+// its controls or the dialog keys see them, except the keys a text box with the focus edits its
+// text with (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Delete, Home, End, ...); Ctrl+A in a text box
+// selects its text. Given to a control, the shortcuts apply only while that control has the focus,
+// and reach its top-level window. The table stays the caller's.
 void SetAccelerators(HWND window, HACCEL table);
 
 // Runs the message loop until the main window is gone or the application is told to terminate.

@@ -4,7 +4,10 @@ the effect preview plays; Ctrl+S through the system's save dialog writes a scree
 package picpack reads back with those settings; a picture that cannot be read shows its badge and
 is left out of the save after one confirmation; dragging a thumbnail and Ctrl+Down reorder; a screensaver opens again (Ctrl+O) with its
 pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled midway writes
-nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards."""
+nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards.
+Unsaved work: the title's "*", the question on closing and on New (Cancel keeps everything, Save
+saves and goes on), Undo and Redo, the recent shows; a text box keeps its own keys (Ctrl+A,
+Home, Delete); the panel is drawn whole after maximize, restore and shrink, and scrolls."""
 import glob
 import os
 import shutil
@@ -15,7 +18,7 @@ import unittest
 from test_code_pages import link_hangul_font
 from test_saver_screens import HighDpiSession
 from test_setup import SetupDriver
-from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, SessionTestCase, Shot, build_tool,
+from harness import (DIST, PICPACK, SAVER_TITLE, SCREEN_H, SCREEN_W, Session, SessionTestCase, Shot, build_tool,
                      close, flat_jpeg, make_saver, photo_jpeg, save_shot, settled_screen, wait_until)
 
 SUFFIX = " \u2014 PicShow Maker"
@@ -377,8 +380,8 @@ class MakerTest(MakerSession):
         self.s.xdotool("type", "--delay", "30", "Harbour at dawn")
         time.sleep(0.3)
 
-        # Ctrl+S onto the same file: the dialog asks before replacing it, and is answered Yes.
-        self.choose_file(wid, "ctrl+s", "Save screensaver", saver)
+        # Save as (F12) onto the same file: the dialog asks before replacing it, and is answered Yes.
+        self.choose_file(wid, "F12", "Save screensaver", saver)
         question = wait_until(lambda: (lambda found: found[-1] if len(found) > 1 else None)(
             self.s.find_windows("Save screensaver")), 20)
         self.assertIsNotNone(question, "the system asks before replacing the file")
@@ -502,6 +505,9 @@ class MakerTest(MakerSession):
         self.s.click((combo[0] + combo[2]) // 2, (combo[1] + combo[3]) // 2)
         time.sleep(0.5)
         self.s.key_focused("Down", "Return")
+        # The show has changed: its title carries the mark of unsaved work.
+        title = "*" + title
+        self.assertIsNotNone(self.s.wait_window(r"\*Seoul" + SUFFIX, 10))
         sign = wait_until(mark, 10)
         self.assertIsNotNone(sign, "the caption is marked")
         time.sleep(0.5)
@@ -517,8 +523,8 @@ class MakerTest(MakerSession):
         buttons = [t for c, t, _, _ in self.controls(title) if c == "Button"]
         self.assertIn("Black\u2026", buttons)
 
-        # Saving says so and writes nothing.
-        target = os.path.join(self.out, "Seoul 1252.scr")
+        # Saving (to the opened file, without asking where) says so and writes nothing.
+        before = os.path.getmtime(saver)
         self.s.key(wid, "ctrl+s")
         box = self.s.wait_window("PicShow Maker", 20)
         self.assertIsNotNone(box, "the save names the characters first")
@@ -528,7 +534,7 @@ class MakerTest(MakerSession):
         self.assertIn("1252", text)
         self.s.key(box, "Return")
         self.assertFalse(self.s.find_windows("Save screensaver"), "no save dialog was opened")
-        self.assertFalse(os.path.exists(target))
+        self.assertEqual(os.path.getmtime(saver), before)
 
         # Back to UTF-8: the mark goes.
         self.s.click((combo[0] + combo[2]) // 2, (combo[1] + combo[3]) // 2)
@@ -559,6 +565,257 @@ class MakerTest(MakerSession):
         self.assertIn("COUNT=1", section(lines, "HEADER"))  # the last picture's index
         self.assertIn("NAME=\ubc14\ub2e4", section(lines, "Image0"))
         self.assertIn("NAME=\uc0b0", section(lines, "Image1"))
+
+
+class MakerEditingTest(MakerSession):
+    """Unsaved work, Undo and the keys of text boxes, as in every Windows program."""
+
+    def start_folder(self, name, count):
+        """Starts the Maker with a folder of `count` flat pictures and waits for their thumbnails;
+        gives the process, the window and the storyboard's corner."""
+        folder = self.s.drive_c("photos", name)
+        os.makedirs(folder)
+        for n in range(count):
+            flat_jpeg(folder, f"{n}.jpg", ((200, 0, 0), (0, 150, 0), (0, 0, 200))[n % 3], 640, 480)
+        proc = self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window(name + SUFFIX, 30)
+        self.assertIsNotNone(wid, "a show started from a folder has no unsaved changes")
+        _, corner, _ = self.layout(wid)
+        self.assertIsNotNone(self.wait_thumbnails(corner, count))
+        return proc, wid, corner
+
+    def click_thumb(self, corner, index):
+        x, y, w, h = self.thumb_box(corner, index, 3)
+        self.s.click(x + w // 2, y + h // 2)
+        time.sleep(0.5)
+
+    def saved_pictures(self, path):
+        """The [ImageN] sections of a saved screensaver, by number, as lists of their lines."""
+        lines = self.written_settings(path)
+        names = [line[1:-1] for line in lines if line.startswith("[Image")]
+        return [section(lines, name) for name in names]
+
+    def test_closing_with_unsaved_changes_asks_and_cancel_keeps_the_window(self):
+        proc, wid, corner = self.start_folder("Family", 2)
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "Delete")
+        self.assertIsNotNone(self.s.wait_window(r"\*Family" + SUFFIX, 10), "a change marks the title")
+
+        self.s.key(wid, "alt+F4")
+        question = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(question, "closing asks about the unsaved changes")
+        save_shot(self.s, Shot.grab(self.s), "maker-save-changes-question.png")
+        self.assertIn("Do you want to save changes to Family?", self.s.wine(self.wintext, "PicShow Maker").stdout)
+        self.s.key(question, "Escape")
+        self.assertTrue(wait_until(lambda: not self.s.find_windows("PicShow Maker"), 10))
+        time.sleep(1)
+        self.assertIsNone(proc.poll(), "Cancel keeps the program running")
+        self.assertTrue(self.s.find_windows(r"\*Family" + SUFFIX), "with its changes")
+
+        # Undo takes the show back to what it started as: no mark; Redo deletes again.
+        self.s.key(wid, "ctrl+z")
+        self.assertIsNotNone(self.s.wait_window("Family" + SUFFIX, 10), "undone, the show is unchanged")
+        self.s.key(wid, "ctrl+y")
+        self.assertIsNotNone(self.s.wait_window(r"\*Family" + SUFFIX, 10))
+
+        # Saved to a file, the mark goes, and closing asks nothing.
+        target = os.path.join(self.out, "Family.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        self.assertEqual(len(self.saved_pictures(target)), 1)
+        self.assertIsNotNone(self.s.wait_window("Family" + SUFFIX, 20), "saved, the title loses its mark")
+        self.s.key(wid, "alt+F4")
+        self.assertEqual(self.s.wait_exit(proc, 20), 0, "a saved show closes without a question")
+
+    def test_new_saves_the_changes_first_and_the_saved_show_opens_from_the_recent_list(self):
+        proc, wid, corner = self.start_folder("Outing", 2)
+        self.click_thumb(corner, 1)
+        self.s.key(wid, "Delete")
+        self.assertIsNotNone(self.s.wait_window(r"\*Outing" + SUFFIX, 10))
+        # Ctrl+N asks; Save (the default button) asks where, saves, and then starts the new show.
+        self.s.key(wid, "ctrl+n")
+        question = self.s.wait_window("PicShow Maker", 20)
+        self.assertIsNotNone(question, "a new show asks about the unsaved changes")
+        target = os.path.join(self.out, "Outing.scr")
+        self.choose_file(question, "Return", "Save screensaver", target)
+        self.assertEqual(len(self.saved_pictures(target)), 1)
+        self.assertIsNotNone(self.s.wait_window("Untitled" + SUFFIX, 20), "after the save, the new show")
+        self.assertEqual(self.status_text("Untitled" + SUFFIX), "0 pictures")
+        # The File menu lists the saved show first: Alt+F, 1 opens it again.
+        self.s.key(wid, "alt+f")
+        time.sleep(0.7)
+        self.s.key_focused("1")
+        self.assertIsNotNone(self.s.wait_window("Outing" + SUFFIX, 20), "the recent show opens")
+        self.assertTrue(wait_until(lambda: (self.status_text("Outing" + SUFFIX) or "").startswith("1 picture"), 10),
+                        self.status_text("Outing" + SUFFIX))
+
+    def test_typing_a_caption_is_one_step_of_undo(self):
+        proc, wid, corner = self.start_folder("Typing", 2)
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "Tab")
+        self.s.xdotool("type", "--delay", "30", "Beach day")
+        self.assertIsNotNone(self.s.wait_window(r"\*Typing" + SUFFIX, 10))
+        # Another picture selected ends the typing; one Ctrl+Z takes all of it back, and the show
+        # is as it started.
+        self.click_thumb(corner, 1)
+        self.s.key(wid, "ctrl+z")
+        self.assertIsNotNone(self.s.wait_window("Typing" + SUFFIX, 10), "one step undoes the whole caption")
+        self.s.key(wid, "ctrl+y")
+        self.assertIsNotNone(self.s.wait_window(r"\*Typing" + SUFFIX, 10))
+        target = os.path.join(self.out, "Typing.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        pictures = self.saved_pictures(target)
+        self.assertIn("CAPTION=Beach day", pictures[0])
+        self.assertIn("CAPTION=", pictures[1])
+
+    def test_the_preview_places_the_picture_as_the_show_will(self):
+        proc, wid, corner = self.start_folder("Placing", 1)
+        top, _, panel = self.layout(wid)
+        px, py = panel + 8 + 1, top + 6 + 20 + 5 * 28 + 1
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "Tab", "Tab", "Tab")  # caption, display time, placement
+        # Each placement in turn (Fill, Centred, Stretched), with where the 4:3 picture of 640 ×
+        # 480 stands in the 16:9 preview at the end of the effect: covering it, at its own size
+        # on a screen 1920 pixels wide (640 / 1920 of the preview's width, in its shape), or
+        # stretched over it.
+        w = PREVIEW_W * 640 // 1920
+        expected = {"Fill": (0, 0, PREVIEW_W, PREVIEW_H),
+                    "Centred": ((PREVIEW_W - w) // 2, (PREVIEW_H - w * 3 // 4) // 2, w, w * 3 // 4),
+                    "Stretched": (0, 0, PREVIEW_W, PREVIEW_H)}
+        for name in ("Fill", "Centred", "Stretched"):
+            self.s.key(wid, "Down")
+            time.sleep(2.2)
+            shot = Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
+            save_shot(self.s, Shot.grab(self.s), f"maker-preview-{name.lower()}.png")
+            box = shot.bbox((200, 0, 0), tol=40)
+            self.assertIsNotNone(box, name)
+            self.assertLessEqual(sum(abs(a - b) for a, b in zip(box, expected[name])), 6, (name, box))
+
+    def test_deleting_every_picture_and_undoing_it_saves_every_picture(self):
+        proc, wid, corner = self.start_folder("Keep", 3)
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "ctrl+a", "Delete")
+        self.assertIsNotNone(self.s.wait_window(r"\*Keep" + SUFFIX, 10))
+        time.sleep(0.5)
+        x, y, w, h = self.s.window_geometry(wid)
+        list_w = w - PANEL_W
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-empty-storyboard.png")
+        # The empty storyboard says how to fill it, in grey text across its middle.
+        self.assertGreater(shot.count(x + list_w // 4, y + h // 2 - 40, list_w // 2, 80,
+                                      lambda p: max(p) < 200), 50, "the empty storyboard's text is drawn")
+        self.assertFalse(close(shot.px(corner[0] + FIRST_THUMB[0] + 80, corner[1] + FIRST_THUMB[1] + 60),
+                               (200, 0, 0), 40), "the thumbnails are gone")
+
+        self.s.key(wid, "ctrl+z")
+        self.assertIsNotNone(self.s.wait_window("Keep" + SUFFIX, 10))
+        self.assertIsNotNone(self.wait_thumbnails(corner, 3), "the pictures are back")
+        target = os.path.join(self.out, "Keep.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        pictures = self.saved_pictures(target)
+        self.assertEqual([p for picture in pictures for p in picture if p.startswith("NAME=")],
+                         ["NAME=0", "NAME=1", "NAME=2"])
+
+    def test_the_caption_boxs_own_keys_change_its_text_and_one_pictures_caption(self):
+        proc, wid, corner = self.start_folder("Captions", 3)
+        self.click_thumb(corner, 0)
+        self.s.key(wid, "Tab")
+        self.s.xdotool("type", "--delay", "30", "Old caption")
+        # Ctrl+A selects the box's text (not every picture), typing replaces it, and Home and
+        # Delete work in the text (Delete removes no picture).
+        self.s.key(wid, "ctrl+a")
+        self.s.xdotool("type", "--delay", "30", "Sunset")
+        self.s.key(wid, "Home", "Delete")
+        # The panel's access keys reach its boxes: Alt+O, the top caption.
+        self.s.key(wid, "alt+o")
+        self.s.xdotool("type", "--delay", "30", "Our summer")
+        time.sleep(0.5)
+        save_shot(self.s, Shot.grab(self.s), "maker-caption-keys.png")
+        target = os.path.join(self.out, "Captions.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        self.assertIn("CAPTION=Our summer", section(self.written_settings(target), "GLOBALSET"))
+        pictures = self.saved_pictures(target)
+        self.assertEqual(len(pictures), 3, "no picture was deleted")
+        self.assertIn("CAPTION=unset", pictures[0])
+        for other in pictures[1:]:
+            self.assertEqual([line for line in other if line.startswith("CAPTION=")], ["CAPTION="], other)
+
+
+class MakerWindowSizeTest(MakerSession):
+    """On a desktop with a window manager: the panel at every size of the window."""
+
+    @classmethod
+    def new_session(cls):
+        return Session(window_manager=True)
+
+    def panel(self, title):
+        return next(rect for c, _, rect, _ in self.controls(title) if c == "PicShowMakerPanel")
+
+    def labels(self, title):
+        """The panel's visible labels ("&Caption:" and the like) with their rectangles."""
+        return [(t, rect) for c, t, rect, visible in self.controls(title)
+                if c == "Static" and visible and t.endswith(":")]
+
+    def test_the_panel_is_drawn_whole_after_maximize_restore_and_shrink(self):
+        folder = self.s.drive_c("photos", "Sizes")
+        os.makedirs(folder)
+        flat_jpeg(folder, "a.jpg", (200, 0, 0), 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        title = "Sizes" + SUFFIX
+        wid = self.s.wait_window(title, 30)
+        self.assertIsNotNone(wid)
+        time.sleep(2)
+
+        def panel_shot():
+            left, top, right, bottom = self.panel(title)
+            return Shot.grab(self.s, left, top, right - left, min(bottom - top, 560))
+        fresh = panel_shot()
+        save_shot(self.s, Shot.grab(self.s), "maker-size-fresh.png")
+        size = self.s.window_geometry(wid)[2:]
+
+        # Maximized with the window menu (Alt+Space, Maximize), restored with a double click on
+        # the title bar, as a person does.
+        for name in ("maximized", "restored"):
+            if name == "maximized":
+                self.s.key(wid, "alt+space")
+                time.sleep(0.7)
+                self.s.key_focused("x")
+            else:
+                x, y, w, _ = self.s.window_geometry(wid)
+                self.s.mousemove(x + w // 2, y - 8)
+                self.s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            changed = wait_until(lambda: (self.s.window_geometry(wid)[2:] != size) == (name == "maximized"), 10)
+            self.assertTrue(changed, f"the window is {name}")
+            time.sleep(1.5)
+            save_shot(self.s, Shot.grab(self.s), f"maker-size-{name}.png")
+            self.assertEqual(panel_shot().data, fresh.data, f"{name}, the panel is drawn as in a fresh window")
+
+        # Shrunk lower than the panel: it scrolls; every label in sight is drawn.
+        self.s.xdotool("windowsize", str(wid), "700", "420")
+        time.sleep(1.5)
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-size-shrunk.png")
+        panel = self.panel(title)
+
+        def in_sight(rect):
+            return rect[1] >= panel[1] and rect[3] <= panel[3]
+        seen = [(t, r) for t, r in self.labels(title) if in_sight(r)]
+        self.assertTrue(seen)
+        for text, r in seen:
+            self.assertGreater(shot.count(r[0], r[1], r[2] - r[0], r[3] - r[1], lambda p: max(p) < 90), 5,
+                               f"{text} is drawn")
+        logo = dict(self.labels(title))["Setup &logo:"]
+        self.assertFalse(in_sight(logo), "the last row is below the window's edge")
+        # The mouse wheel over the panel brings it into sight.
+        self.s.mousemove((panel[0] + panel[2]) // 2, (panel[1] + panel[3]) // 2)
+        for _ in range(6):
+            self.s.xdotool("click", "5")
+        time.sleep(1)
+        shot = Shot.grab(self.s)
+        save_shot(self.s, shot, "maker-size-scrolled.png")
+        logo = dict(self.labels(title))["Setup &logo:"]
+        self.assertTrue(in_sight(logo), logo)
+        self.assertGreater(shot.count(logo[0], logo[1], logo[2] - logo[0], logo[3] - logo[1],
+                                      lambda p: max(p) < 90), 5, "the last row is drawn")
 
 
 class MakerHighDpiTest(MakerSession):
@@ -611,7 +868,8 @@ class MakerHighDpiTest(MakerSession):
         self.assertIsNotNone(green, "the thumbnails are made")
         self.assertLessEqual(abs(green[2] - 2 * THUMB_W) + abs(green[3] - 2 * THUMB_H), 6, green)
         # So is the effect preview: selecting the red picture plays the effect towards it, which
-        # ends with its thumbnail, twice the size too, centred in the preview.
+        # ends with the picture placed as the show places it (Fit): as high as the preview, in
+        # its own shape (4:3), centred.
         preview = self.control(title, "PicShowMakerEffectPreview", "Effect preview")
         self.assertIsNotNone(preview)
         self.assertEqual((preview[2] - preview[0], preview[3] - preview[1]), (2 * PREVIEW_W + 2, 2 * PREVIEW_H + 2))
@@ -622,4 +880,5 @@ class MakerHighDpiTest(MakerSession):
         red = Shot.grab(self.s, preview[0], preview[1], preview[2] - preview[0], preview[3] - preview[1]).bbox(
             (200, 0, 0), tol=40)
         self.assertIsNotNone(red, "the preview shows the selected picture")
-        self.assertLessEqual(abs(red[2] - 2 * THUMB_W) + abs(red[3] - 2 * THUMB_H), 6, red)
+        self.assertLessEqual(abs(red[2] - 2 * PREVIEW_H * 4 // 3) + abs(red[3] - 2 * PREVIEW_H), 6, red)
+        self.assertLessEqual(abs(red[0] + red[2] // 2 - (preview[2] - preview[0]) // 2), 3, red)

@@ -1,0 +1,152 @@
+#include "maker/PanelTable.h"
+
+#include <effects/FxNames.h>
+
+#include "maker/ColorName.h"
+
+namespace maker {
+namespace {
+
+const char* const kPlacements[] = {"Fit", "Fill", "Centred", "Stretched"};
+
+std::vector<std::string> WaitChoices() {
+  std::vector<std::string> items;
+  for (int units = 0; units <= MaxWait; ++units) {
+    items.push_back(units == 0 ? std::string("Until the show ends")
+                               : std::to_string(SecondsFromWait(units)) + " seconds");
+  }
+  return items;
+}
+
+std::vector<std::string> PlacementChoices() { return {std::begin(kPlacements), std::end(kPlacements)}; }
+
+std::vector<std::string> EffectChoices() {
+  std::vector<std::string> items{"Random"};
+  for (int n = 1; n <= LastEffect; ++n) items.push_back(std::to_string(n) + " \u2014 " + FxEffectName(n));
+  return items;
+}
+
+std::vector<std::string> ShrinkTexts() {
+  std::vector<std::string> items;
+  for (const ShrinkChoice& s : ShrinkChoices()) items.push_back(s.text);
+  return items;
+}
+
+std::vector<std::string> CodePageTexts() {
+  std::vector<std::string> items;
+  for (const CodePageChoice& c : CodePageChoices()) items.push_back(c.text);
+  return items;
+}
+
+PanelValue Text(std::string text) { return PanelValue{std::move(text), -1}; }
+PanelValue Index(int index) { return PanelValue{"", index}; }
+
+// A file the show carries, as its button names it: the file's name, or what stands in for none.
+PanelValue FileButton(const FilePart& file, const char* none) {
+  return Text((file.Empty() ? std::string(none) : PathToUtf8(file.file.filename())) + "\u2026");
+}
+
+}  // namespace
+
+const std::vector<ShrinkChoice>& ShrinkChoices() {
+  static const std::vector<ShrinkChoice> choices = {{"3840 \u00d7 2160 (4K)", 3840, 2160},
+                                                    {"2560 \u00d7 1440", 2560, 1440},
+                                                    {"1920 \u00d7 1080", 1920, 1080},
+                                                    {"Keep original size", 0, 0}};
+  return choices;
+}
+
+const std::vector<CodePageChoice>& CodePageChoices() {
+  static const std::vector<CodePageChoice> choices = {
+      {65001, "UTF-8 (any script)"}, {1252, "1252 Western European"}, {1250, "1250 Central European"},
+      {1251, "1251 Cyrillic"},       {1253, "1253 Greek"},            {1254, "1254 Turkish"},
+      {932, "932 Japanese"},         {936, "936 Chinese (Simplified)"}, {949, "949 Korean"},
+      {950, "950 Chinese (Traditional)"}};
+  return choices;
+}
+
+const std::vector<PanelRow>& PanelRows() {
+  using S = ShowSettings;
+  using P = ShowPicture;
+  static const std::vector<PanelRow> rows = {
+      {"Picture", RowKind::Heading, 0, true, nullptr},
+      {"&Caption:", RowKind::Text, IdCaption, true, "Edit caption", true, nullptr,
+       [](const S&, const P& p) { return Text(p.caption); },
+       [](const PanelValue& v, S&, P& p) { p.caption = v.text; }},
+      {"&Display time:", RowKind::Choice, IdWait, true, "Change display time", false, WaitChoices,
+       [](const S&, const P& p) { return Index(p.wait); },
+       [](const PanelValue& v, S&, P& p) { p.wait = v.index; }},
+      {"Pl&acement:", RowKind::Choice, IdPlacement, true, "Change placement", false, PlacementChoices,
+       [](const S&, const P& p) { return Index(static_cast<int>(p.placement)); },
+       [](const PanelValue& v, S&, P& p) { p.placement = static_cast<Placement>(v.index); }},
+      {"Effec&t:", RowKind::Choice, IdEffect, true, "Change effect", false, EffectChoices,
+       [](const S&, const P& p) { return Index(p.effect); },
+       [](const PanelValue& v, S&, P& p) { p.effect = v.index; }},
+      // The engine plays an effect with the box width its placement gives; no setting chooses it.
+      {"Box width:", RowKind::Info, IdBoxWidth, true, nullptr, false, nullptr,
+       [](const S&, const P& p) { return Text(std::to_string(BoxWidthOf(p.placement)) + " (follows the placement)"); }},
+      {"", RowKind::Preview, IdPreview, true, nullptr},
+      {"&Play", RowKind::Play, IdPlay, true, nullptr},
+      {"Show", RowKind::Heading, 0, false, nullptr},
+      {"T&op caption:", RowKind::Text, IdTopCaption, false, "Edit top caption", true, nullptr,
+       [](const S& s, const P&) { return Text(s.caption); },
+       [](const PanelValue& v, S& s, P&) { s.caption = v.text; }},
+      {"Backgro&und:", RowKind::Button, IdBackground, false, "Change background", false, nullptr,
+       [](const S& s, const P&) { return Text(ReadableColorName(s.background) + "\u2026"); }},
+      {"&Shrink to:", RowKind::Choice, IdShrink, false, "Change size to shrink to", false, ShrinkTexts,
+       [](const S& s, const P&) {
+         const auto& choices = ShrinkChoices();
+         for (size_t i = 0; i < choices.size(); ++i) {
+           if (choices[i].width == s.fitWidth && choices[i].height == s.fitHeight) return Index(static_cast<int>(i));
+         }
+         return Index(-1);
+       },
+       [](const PanelValue& v, S& s, P&) {
+         const ShrinkChoice& choice = ShrinkChoices().at(static_cast<size_t>(v.index));
+         s.fitWidth = choice.width, s.fitHeight = choice.height;
+       }},
+      {"Code pa&ge:", RowKind::Choice, IdCodePage, false, "Change code page", false, CodePageTexts,
+       [](const S& s, const P&) {
+         const auto& choices = CodePageChoices();
+         for (size_t i = 0; i < choices.size(); ++i) {
+           if (choices[i].codePage == s.codePage) return Index(static_cast<int>(i));
+         }
+         return Index(-1);
+       },
+       [](const PanelValue& v, S& s, P&) { s.codePage = CodePageChoices().at(static_cast<size_t>(v.index)).codePage; }},
+      {"&Music:", RowKind::Button, IdMusic, false, "Change music", false, nullptr,
+       [](const S& s, const P&) { return FileButton(s.music, "None"); }},
+      {"Setup t&itle:", RowKind::Text, IdSetupTitle, false, "Edit Setup title", false, nullptr,
+       [](const S& s, const P&) { return Text(s.setupTitle); },
+       [](const PanelValue& v, S& s, P&) { s.setupTitle = v.text; }},
+      {"Setup &logo:", RowKind::Button, IdLogo, false, "Change Setup logo", false, nullptr,
+       [](const S& s, const P&) { return FileButton(s.setupLogo, "From the first picture"); }},
+  };
+  return rows;
+}
+
+std::string UnwritableText(const std::string& caption, int codePage) {
+  std::vector<UnwritableCharacter> unwritable;
+  try {
+    unwritable = UnwritableCharacters(caption, codePage);
+  } catch (const std::runtime_error& error) {  // a code page this system does not know
+    return error.what();
+  }
+  std::string characters;
+  for (const UnwritableCharacter& c : unwritable) {
+    const std::string quoted = "\u201C" + c.text + "\u201D";
+    if (characters.find(quoted) != std::string::npos) continue;
+    characters += (characters.empty() ? "" : ", ") + quoted;
+  }
+  if (characters.empty()) return characters;
+  return characters + " cannot be written in code page " + std::to_string(codePage);
+}
+
+const PanelRow* FindRow(int id) {
+  for (const PanelRow& row : PanelRows()) {
+    if (row.id == id && id != 0) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace maker
