@@ -6,6 +6,7 @@
 
 #include <base/AppError.h>
 #include <base/ProductVersion.h>
+#include <builder/SaveProblems.h>
 
 #include <algorithm>
 #include <thread>
@@ -67,6 +68,12 @@ MakerWindow::MakerWindow() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CreateControls();
   CreateMenus();
+  // Kept between runs of the Maker, up to a size, so a show made again starts where it was.
+  wchar_t temporary[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH, temporary);
+  prepared_ = std::make_unique<PreparedCache>(fs::path(temporary) / L"PicShow Maker" / L"Prepared pictures",
+                                              uint64_t{2} << 30);
+  preparer_ = std::make_unique<BackgroundPreparer>(*prepared_);
   storyboard_->SetDpi(dpi_);
   DragAcceptFiles(Handle(), TRUE);
   Layout();
@@ -76,6 +83,7 @@ MakerWindow::MakerWindow() {
 
 MakerWindow::~MakerWindow() {
   save_.reset();
+  preparer_.reset();
   storyboard_.reset();
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
   if (storyboardKeys_) DestroyAcceleratorTable(storyboardKeys_);
@@ -91,6 +99,7 @@ void MakerWindow::OnDestroy() {
     SaveMakerSettings(remembered);
   }
   save_.reset();
+  preparer_.reset();
   storyboard_.reset();
 }
 
@@ -217,6 +226,13 @@ void MakerWindow::EditShow(const std::string& action, const std::string& merge, 
   saveResult_.clear();  // the show has changed since
   UpdateTitle();
   UpdateStatus();
+  PrepareAhead();
+}
+
+void MakerWindow::PrepareAhead() {
+  // The thumbnails come first: they are what the user waits for while the show fills.
+  if (!preparer_ || storyboard_->Waiting() > 0) return;
+  preparer_->Prepare(doc_, selection_.empty() ? 0 : selection_.front());
 }
 
 void MakerWindow::ShowAll() {
@@ -288,6 +304,7 @@ void MakerWindow::Restore(ShowState state) {
   saveResult_.clear();
   UpdateTitle();
   ShowAll();
+  PrepareAhead();
 }
 
 std::wstring MakerWindow::ShowName() const { return name_.empty() ? L"Untitled" : name_; }
@@ -434,23 +451,10 @@ void MakerWindow::Remember(const fs::path& file) {
 
 void MakerWindow::Save(SaveKind kind) {
   if (save_) return;  // one save at a time
-  if (doc_.pictures.empty()) throw AppError("the show has no pictures yet");
-  const std::string overLimit = ShowLimitProblem(doc_);
-  if (!overLimit.empty()) throw AppError(overLimit);
-  // A caption the code page cannot hold is named before anything is asked or written.
-  std::string unwritable = maker::UnwritableText(doc_.show.caption, doc_.show.codePage);
-  if (!unwritable.empty()) unwritable = "The top caption: " + unwritable;
-  for (size_t i = 0; i < doc_.pictures.size() && unwritable.empty(); ++i) {
-    const ShowPicture& p = doc_.pictures[i];
-    unwritable = p.problem.empty() ? maker::UnwritableText(p.caption, doc_.show.codePage) : "";
-    if (!unwritable.empty()) {
-      unwritable = "The caption of picture " + std::to_string(i + 1) + " (" + p.name + "): " + unwritable;
-    }
-  }
-  if (!unwritable.empty()) {
-    unwritable += ".\n\nChoose a code page that holds it (UTF-8 holds every character) or change the "
-                  "caption. Nothing was saved.";
-    MessageBoxW(Handle(), Utf8ToWide(unwritable).c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
+  // What stops the save is named before anything is asked or written.
+  const std::string problem = SaveProblems(doc_);
+  if (!problem.empty()) {
+    MessageBoxW(Handle(), Utf8ToWide(problem).c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
   fs::path output;
@@ -473,9 +477,7 @@ void MakerWindow::Save(SaveKind kind) {
     SaveMakerSettings(remembered);
   }
   // Pictures that cannot be read are left out after one confirmation.
-  size_t bad = 0;
-  for (const ShowPicture& p : doc_.pictures) bad += !p.problem.empty();
-  if (bad == doc_.pictures.size()) throw AppError("none of the show's pictures can be read");
+  const size_t bad = PicturesLeftOut(doc_);
   if (bad && kind != SaveKind::TryIt) {
     std::wstring question = std::to_wstring(bad) + (bad == 1 ? L" picture cannot" : L" pictures cannot") +
                             L" be read and will be left out. Save without them?";
@@ -483,16 +485,25 @@ void MakerWindow::Save(SaveKind kind) {
   }
   const fs::path engine = ProgramFolder() / "PicShow.scr";
   SaveJob::Write write;
+  PreparedCache* cache = prepared_.get();
   if (kind == SaveKind::Setup) {
     const std::string showName = WideToUtf8(name_);
-    write = [output, engine, showName](const ShowDocument& doc, const SaveControl& control) {
+    write = [output, engine, showName, cache](const ShowDocument& doc, const SaveControl& given) {
+      SaveControl control = given;
+      control.cache = cache;
       SaveSetupFile(doc, output, engine, ProgramFolder() / "Setup.exe", control, showName);
     };
   } else {
-    write = [output, engine](const ShowDocument& doc, const SaveControl& control) {
+    write = [output, engine, cache](const ShowDocument& doc, const SaveControl& given) {
+      SaveControl control = given;
+      control.cache = cache;
       SaveScreensaver(doc, output, engine, control);
     };
   }
+  // Try it plays at once: from the selected picture, with the pictures prepared so far.
+  const ShowDocument saved =
+      kind == SaveKind::TryIt && prepared_ ? ReadyToTry(doc_, selection_.empty() ? 0 : selection_.front(), *prepared_)
+                                           : doc_;
   // Saved over the file its pictures are read from, the show goes on from the new file.
   reopenAfterSave_.clear();
   if (kind == SaveKind::Screensaver || kind == SaveKind::SaveAs) {
@@ -509,7 +520,7 @@ void MakerWindow::Save(SaveKind kind) {
   }
   saveKind_ = kind;
   editsAtSave_ = edits_;
-  save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, doc_, output,
+  save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, saved, output,
                                     kind == SaveKind::TryIt, std::move(write));
   savingText_ = L"Saving " + output.wstring() + L"\u2026";
   UpdateStatus();
@@ -736,7 +747,10 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WmThumbnail:
-      if (storyboard_->OnThumbnail(lParam, doc_)) UpdateStatus();
+      if (storyboard_->OnThumbnail(lParam, doc_)) {
+        UpdateStatus();
+        PrepareAhead();
+      }
       return 0;
     case WmSelection:
       OnSelection();

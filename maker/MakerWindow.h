@@ -9,6 +9,7 @@
 
 #include <base/Bitmap24.h>
 #include <builder/ShowDocument.h>
+#include <builder/PreparedPictures.h>
 #include <builder/ShowHistory.h>
 
 #include <cstdint>
@@ -97,6 +98,9 @@ class MakerWindow : public Window, public PanelOwner {
   void ShowGettingStarted();
   void ShowAbout();
   static void RunAndRemove(const fs::path& saver);
+  // Once every thumbnail is made, the show's pictures are prepared for saving in the background,
+  // from the selected one on, so that Try it and saves find them ready.
+  void PrepareAhead();
 
   ShowDocument doc_;
   std::vector<size_t> selection_;  // indices of the selected pictures, ascending
@@ -112,6 +116,8 @@ class MakerWindow : public Window, public PanelOwner {
   std::unique_ptr<Storyboard> storyboard_;
   std::unique_ptr<ShowPanels> panels_;
   std::unique_ptr<SaveJob> save_;
+  std::unique_ptr<PreparedCache> prepared_;       // pictures prepared, in the user's temporary folder
+  std::unique_ptr<BackgroundPreparer> preparer_;  // prepares them ahead of the saves
   HACCEL accelerators_ = nullptr, storyboardKeys_ = nullptr;
   HFONT font_ = nullptr;
   int dpi_ = 96;

@@ -41,9 +41,28 @@ std::vector<std::string> CodePageTexts() {
 PanelValue Text(std::string text) { return PanelValue{std::move(text), -1}; }
 PanelValue Index(int index) { return PanelValue{"", index}; }
 
-// A file the show carries, as its button names it: the file's name, or what stands in for none.
-PanelValue FileButton(const FilePart& file, const char* none) {
-  return Text((file.Empty() ? std::string(none) : PathToUtf8(file.file.filename())) + "\u2026");
+// A file the show carries, as its button names it: the file's name, or what stands in for none;
+// a part of an opened show by the show's file ("Music from Family.scr").
+PanelValue FileButton(const FilePart& file, const char* none, const char* part = "") {
+  if (file.Empty()) return Text(std::string(none) + "\u2026");
+  const std::string name = PathToUtf8(file.file.filename());
+  return Text((file.whole ? name : part + name) + "\u2026");
+}
+
+// The music's button: what it is and how long it plays ("Music from Family.scr \u2014 MP3, 0:24").
+// Reading the sound takes a moment, so the last answer is kept until the music changes.
+PanelValue MusicButton(const ShowSettings& show) {
+  static FilePart known;
+  static std::string summary;
+  const FilePart& music = show.music;
+  if (music.file != known.file || music.whole != known.whole || music.offset != known.offset ||
+      music.length != known.length) {
+    known = music;
+    summary = music.Empty() ? "" : MusicSummary(show);
+  }
+  PanelValue value = FileButton(music, "None", "Music from ");
+  if (!summary.empty()) value.text.insert(value.text.size() - 3, " \u2014 " + summary);  // before the "…"
+  return value;
 }
 
 }  // namespace
@@ -115,31 +134,14 @@ const std::vector<PanelRow>& PanelRows() {
        },
        [](const PanelValue& v, S& s, P&) { s.codePage = CodePageChoices().at(static_cast<size_t>(v.index)).codePage; }},
       {"&Music:", RowKind::Button, IdMusic, false, "Change music", false, nullptr,
-       [](const S& s, const P&) { return FileButton(s.music, "None"); }},
+       [](const S& s, const P&) { return MusicButton(s); }},
       {"Setup t&itle:", RowKind::Text, IdSetupTitle, false, "Edit Setup title", false, nullptr,
        [](const S& s, const P&) { return Text(s.setupTitle); },
        [](const PanelValue& v, S& s, P&) { s.setupTitle = v.text; }},
       {"Setup &logo:", RowKind::Button, IdLogo, false, "Change Setup logo", false, nullptr,
-       [](const S& s, const P&) { return FileButton(s.setupLogo, "From the first picture"); }},
+       [](const S& s, const P&) { return FileButton(s.setupLogo, "From the first picture", "Logo from "); }},
   };
   return rows;
-}
-
-std::string UnwritableText(const std::string& caption, int codePage) {
-  std::vector<UnwritableCharacter> unwritable;
-  try {
-    unwritable = UnwritableCharacters(caption, codePage);
-  } catch (const std::runtime_error& error) {  // a code page this system does not know
-    return error.what();
-  }
-  std::string characters;
-  for (const UnwritableCharacter& c : unwritable) {
-    const std::string quoted = "\u201C" + c.text + "\u201D";
-    if (characters.find(quoted) != std::string::npos) continue;
-    characters += (characters.empty() ? "" : ", ") + quoted;
-  }
-  if (characters.empty()) return characters;
-  return characters + " cannot be written in code page " + std::to_string(codePage);
 }
 
 const PanelRow* FindRow(int id) {

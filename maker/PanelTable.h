@@ -63,8 +63,5 @@ struct CodePageChoice {
 };
 const std::vector<CodePageChoice>& CodePageChoices();
 
-// What a caption holds that the code page cannot: "“사”, “진” cannot be written in code page
-// 1252" (each character once); empty when it can be written.
-std::string UnwritableText(const std::string& caption, int codePage);
 
 }  // namespace maker

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <builder/SetupCommand.h>
 #include <effects/FxRandom.h>
 
 #include <algorithm>
@@ -269,7 +270,8 @@ void ShowPanels::OnCommand(int id, int code, HWND control) {
       break;
     case maker::IdLogo:
       if (code == BN_CLICKED) {
-        ChooseFile(id, L"Setup logo", L"Bitmaps", L"*.bmp", L"&From the first picture", &ShowSettings::setupLogo);
+        ChooseFile(id, L"Setup logo", L"Pictures (JPEG, PNG, BMP)", L"*.jpg;*.jpeg;*.png;*.bmp;*.gif",
+                   L"&From the first picture", &ShowSettings::setupLogo);
       }
       break;
   }
@@ -322,6 +324,23 @@ void ShowPanels::ChooseFile(int id, const wchar_t* title, const wchar_t* typeNam
                                                   LoadMakerSettings().pictureFolder);
     if (files.empty()) return;
     part = FilePart{fs::path(files.front())};
+    // A logo is made into the bitmap Setup shows now, so a file that cannot be one is refused
+    // at once with its reason, not at the end of a save.
+    if (file == &ShowSettings::setupLogo) {
+      const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      std::string reason;
+      try {
+        SetupLogoFromFile(part.file);
+      } catch (const std::exception& error) {
+        reason = error.what();
+      }
+      SetCursor(before);
+      if (!reason.empty()) {
+        const std::wstring text = L"This picture cannot be the Setup logo:\n\n" + Utf8ToWide(reason);
+        MessageBoxW(GetAncestor(Handle(), GA_ROOT), text.c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
+        return;
+      }
+    }
   } else if (chosen != None) {
     return;
   }
@@ -339,11 +358,11 @@ void ShowPanels::CheckCaption() {
     std::string unwritable;
     if (row.picture) {
       for (size_t i : selection_) {
-        unwritable = maker::UnwritableText(doc_.pictures[i].caption, doc_.show.codePage);
+        unwritable = UnwritableText(doc_.pictures[i].caption, doc_.show.codePage);
         if (!unwritable.empty()) break;
       }
     } else {
-      unwritable = maker::UnwritableText(row.read(doc_.show, {}).text, doc_.show.codePage);
+      unwritable = UnwritableText(row.read(doc_.show, {}).text, doc_.show.codePage);
     }
     const std::wstring text = Utf8ToWide(unwritable);
     if (!text.empty()) {

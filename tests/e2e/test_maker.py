@@ -265,6 +265,33 @@ class MakerTest(MakerSession):
         self.assertIn("LOCAL=0", first)
         self.assertIn("TRANSITION=00", first)
 
+    def test_a_photo_with_megabytes_of_metadata_before_its_frame_is_saved_with_the_others(self):
+        folder = self.s.drive_c("photos", "Heavy")
+        os.makedirs(folder)
+        flat_jpeg(folder, "1.jpg", (0, 0, 200), 640, 480)
+        plain = flat_jpeg(folder, "2.jpg", (200, 0, 0), 640, 480)
+        with open(plain, "rb") as f:
+            jpeg = f.read()
+        # 4 MB of APP1 segments (as an editor's XMP) between its start and its frame header.
+        segment = b"\xff\xe1" + (65535).to_bytes(2, "big") + b"x" * 65533
+        with open(plain, "wb") as f:
+            f.write(jpeg[:2] + segment * 64 + jpeg[2:])
+        flat_jpeg(folder, "3.jpg", (0, 200, 0), 640, 480)
+        self.start_maker(self.s.windows_path(folder))
+        title = "Heavy" + SUFFIX
+        wid = self.s.wait_window(title, 30)
+        self.assertIsNotNone(wid)
+        self.assert_storyboard(wid, ((0, 0, 200), (200, 0, 0), (0, 200, 0)), "maker-heavy-metadata.png")
+        self.assertTrue(wait_until(lambda: (self.status_text(title) or "").startswith("3 pictures"), 20),
+                        self.status_text(title))
+        self.assertNotIn("cannot be read", self.status_text(title))
+        target = os.path.join(self.out, "Heavy.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        lines = self.written_settings(target)
+        self.assertIn("COUNT=2", section(lines, "HEADER"), "all three pictures are in the file")
+        self.assertIn("NAME=2", section(lines, "Image1"))
+        self.assertFalse(self.s.find_windows("PicShow Maker"), "no question about a picture left out")
+
     def test_a_picture_with_a_badge_is_left_out_after_asking_and_drags_and_keys_reorder(self):
         folder = self.s.drive_c("photos", "Mixed")
         os.makedirs(folder)
@@ -340,9 +367,25 @@ class MakerTest(MakerSession):
         self.assertIsNotNone(wid, "the window is titled after the opened screensaver")
         self.assert_storyboard(wid, ((200, 0, 0), (0, 0, 200)), "maker-reopened.png")
 
+        # The Setup logo takes a JPEG: it is made into the bitmap Setup shows as it is chosen.
+        logo = flat_jpeg(self.s.drive_c("photos"), "club logo.jpg", (0, 160, 0), 700, 400)
+        button = self.control(title := "Club night" + SUFFIX, "Button", "From the first picture")
+        self.assertIsNotNone(button)
+        self.s.click((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
+        time.sleep(0.5)
+        self.s.key_focused("c")  # &Choose...
+        dialog = self.s.wait_window("Setup logo", 20)
+        self.assertIsNotNone(dialog, "the logo is chosen in the system's dialog")
+        self.type_file_name(dialog, logo)
+        self.assertTrue(wait_until(lambda: self.control(title, "Button", "club logo.jpg"), 10),
+                        "the button names the logo")
+
         target = os.path.join(self.out, "Club Setup.exe")
         self.choose_file(wid, "ctrl+shift+s", "Save Setup file", target)
         lines = self.written_settings(target)
+        code, report = inspect(target)
+        self.assertIn("Logo: ", report)
+        self.assertIn("700 x 400 pixels", report.split("Logo: ", 1)[1].splitlines()[0])
         # The captions and effects of the opened screensaver come through to the Setup file's.
         self.assertIn("CAPTION=Night x", section(lines, "Image0"))
         self.assertIn("CAPTION=Night y", section(lines, "Image1"))
@@ -357,8 +400,9 @@ class MakerTest(MakerSession):
         self.assertEqual(self.box_text("Club setup"), "Install complete")
         self.dismiss(box, "Club setup")
         self.assertEqual(self.s.wait_exit(proc, 30), 0)
-        self.assertIsNotNone(self.installed("Club Setup.scr"), os.listdir(self.windows))
-        code, report = inspect(os.path.join(self.windows, "Club Setup.scr"))
+        # Installed under the show's name, not the Setup file's.
+        self.assertIsNotNone(self.installed("Club night.scr"), os.listdir(self.windows))
+        code, report = inspect(os.path.join(self.windows, "Club night.scr"))
         self.assertEqual(code, 0, report)
         installed = settings_lines(report)
         self.assertIn("CAPTION=Night x", section(installed, "Image0"))

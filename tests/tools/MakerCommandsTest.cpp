@@ -164,10 +164,10 @@ TEST(MakerPanel, AListShowsNoChoiceForAValueItDoesNotOffer) {
 namespace {
 
 TEST(MakerPanel, UnwritableCaptionCharactersAreNamedOnce) {
-  EXPECT_EQ(maker::UnwritableText("\uc0ac\uc9c4 \uc0ac", 1252),
+  EXPECT_EQ(UnwritableText("\uc0ac\uc9c4 \uc0ac", 1252),
             "\u201C\uc0ac\u201D, \u201C\uc9c4\u201D cannot be written in code page 1252");
-  EXPECT_EQ(maker::UnwritableText("\uc0ac\uc9c4", 65001), "");
-  EXPECT_EQ(maker::UnwritableText("Caf\u00e9", 1252), "");
+  EXPECT_EQ(UnwritableText("\uc0ac\uc9c4", 65001), "");
+  EXPECT_EQ(UnwritableText("Caf\u00e9", 1252), "");
 }
 
 }  // namespace
