@@ -13,12 +13,14 @@
 #include <engine/SlideshowStep.h>
 #include <package/BmpFile.h>
 #include <package/ByteSource.h>
+#include <package/PackageKind.h>
 #include <package/PictureRecord.h>
 #include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 #include <package/SetupPackage.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -182,7 +184,7 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   show.globalSize = text(ini.ReadString("GLOBALSET", "SIZE", "1"));
   show.globalTransition = text(ini.ReadString("GLOBALSET", "TRANSITION", "00"));
   show.globalScale = text(ini.ReadString("GLOBALSET", "SCALE", ""));
-  uint64_t recordsStart = 0;
+  std::optional<PictureRecordWalker> walker;
   try {
     const uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
     const uint64_t lengths = ScreensaverPackageOffset + 24 + uint64_t{l1} + settings.size();
@@ -192,7 +194,7 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
       show.music = PartOf(path, fileSize, base + lengths + 8, static_cast<uint32_t>(l3));
       show.musicName = text(ini.ReadString("GLOBALSET", "SOUND", ""));
     }
-    recordsStart = PictureRecordsStart(file);
+    walker.emplace(file);
   } catch (const AppError&) {
     return;
   }
@@ -203,18 +205,16 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   const std::vector<std::string> playList = BuildPlayList(ini, count);
   const std::vector<PictureScale> scales = BuildScaleList(ini, count);
   const size_t shown = count < 0 ? 1 : size_t(count) + 1;
-  uint64_t offset = recordsStart;
-  size_t index = 0;
-  for (; index < shown && offset + 4 <= file.Size(); ++index) {
-    const uint32_t length = file.ReadU32At(offset);
-    if (length > file.Size() - offset - 4) break;
+  PictureRecordLocation record;
+  while (walker->Index() < shown && walker->Next(record)) {
+    const size_t index = record.index;
+    const uint32_t length = record.length;
     ShowPicture picture;
     picture.record = true;
     picture.source.file = path;
     picture.source.whole = false;
-    picture.source.offset = base + offset + 4;
+    picture.source.offset = base + record.offset;
     picture.source.length = length;
-    offset += 4 + uint64_t{length};
     const std::string entry = index < playList.size() ? playList[index] : PlayListEntry(IniFile(), 0);
     const std::string section = "Image" + std::to_string(index);
     picture.name = text(ini.ReadString(section, "NAME", ""));
@@ -229,9 +229,9 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
     // Headers only, never pixels.
     try {
       const std::vector<uint8_t> head =
-          file.ReadBytesAt(picture.source.offset - base, std::min<uint64_t>(length, RecordHeadBytes));
+          file.ReadBytesAt(record.offset, std::min<uint64_t>(length, RecordHeadBytes));
       picture.form = HasJfifRecordHeader(head.data(), head.size()) ? RecordForm::Header : RecordForm::Bare;
-      const PictureSize size = RecordPictureSize(file, picture.source.offset - base, length, head);
+      const PictureSize size = RecordPictureSize(file, record.offset, length, head);
       picture.width = size.width;
       picture.height = size.height;
     } catch (const AppError& error) {
@@ -239,8 +239,8 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
     }
     doc.pictures.push_back(std::move(picture));
   }
-  if (offset < file.Size() && index == shown) {
-    doc.openProblems.push_back("the records after the first " + std::to_string(index) +
+  if (!walker->AtEnd() && walker->Index() == shown) {
+    doc.openProblems.push_back("the records after the first " + std::to_string(shown) +
                                " (COUNT + 1) are never shown; they are left out");
   }
 }

@@ -59,3 +59,17 @@ std::vector<uint8_t> ReadPictureRecordAt(const ByteSource& source, const Picture
   if (stream.size - offset - 4 < length) FailStreamRead();
   return source.ReadBytesAt(stream.start + offset + 4, length);
 }
+
+PictureRecordWalker::PictureRecordWalker(const ByteSource& source)
+    : source_(source), stream_(LocatePictureStream(source)) {}
+
+bool PictureRecordWalker::Next(PictureRecordLocation& record) {
+  if (stream_.size - offset_ < 4) return false;
+  const uint32_t length = source_.ReadU32At(stream_.start + offset_);
+  if (stream_.size - offset_ - 4 < length) return false;
+  record.index = index_++;
+  record.offset = stream_.start + offset_ + 4;
+  record.length = length;
+  offset_ += 4 + uint64_t{length};
+  return true;
+}
