@@ -183,6 +183,10 @@ struct SaveControl {
   // Looked at between pictures; when it becomes true the save stops and throws SaveCancelled.
   const std::atomic<bool>* cancel = nullptr;
   unsigned jobs = 0;  // pictures prepared at once; 0: one per processor
+  // Where prepared pictures are kept between saves (see PictureCache; PicShow Maker gives
+  // DefaultPictureCacheFolder()), so that saving again, or trying the show after a save, makes
+  // only the pictures that changed. Empty: every picture is made anew.
+  fs::path cacheFolder;
 };
 
 struct SaveReport {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -127,7 +128,13 @@ namespace {
 SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
                          const SaveControl& control, PendingFile* into = nullptr,
                          std::vector<uint8_t>* firstJpeg = nullptr) {
+  std::optional<PictureCache> cache;
+  if (!control.cacheFolder.empty()) {
+    cache.emplace(control.cacheFolder);
+    cache->Trim();
+  }
   ShowWrite show;
+  show.cache = cache ? &*cache : nullptr;
   show.into = into;
   show.firstJpeg = firstJpeg;
   show.engine = ReadEngineProgram(engine);

@@ -22,11 +22,17 @@ struct Prepared {
   std::string error;          // empty on success
 };
 
-Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert) {
+Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert, const PictureCache* cache) {
   Prepared result;
   try {
     if (!source.record) {
-      result.picture = PreparePicture(ReadWholeFile(source.path), convert);
+      std::optional<PreparedPicture> cached = cache ? cache->Find(source.path, convert) : std::nullopt;
+      if (cached) {
+        result.picture = std::move(*cached);
+      } else {
+        result.picture = PreparePicture(ReadWholeFile(source.path), convert);
+        if (cache) cache->Store(source.path, convert, result.picture);
+      }
     } else {
       RefuseSpecialFile(source.path);
       FileByteSource file{FilePath(source.path.native())};
@@ -147,7 +153,7 @@ BuildReport WriteShow(const ShowWrite& show) {
     const uint64_t budget = std::min<uint64_t>(PhysicalMemoryBytes() / 4, uint64_t{2} << 30);
     OrderedPipeline<Prepared> pipeline(show.pictures.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
       if (cancelled()) return Prepared();
-      return PrepareSource(show.pictures[i], show.convert);
+      return PrepareSource(show.pictures[i], show.convert, show.cache);
     }, [&](size_t i) {
       const ShowSource& source = show.pictures[i];
       if (source.record) return source.length + (source.shrink ? source.decodeBytes : 0);

@@ -6,6 +6,7 @@
 // order; the finished file is then written under a temporary name and renamed into place.
 #include "FileIo.h"
 #include "Picture.h"
+#include "PictureCache.h"
 
 #include <package/PackageWriter.h>
 
@@ -77,6 +78,9 @@ struct ShowWrite {
   PendingFile* into = nullptr;
   // When set, given the first stored picture's JPEG (the Setup logo is made from it).
   std::vector<uint8_t>* firstJpeg = nullptr;
+  // When set, picture files are taken from it when it holds them as they are now, and those made
+  // are kept in it (PicShow Maker's saves; picpack makes every picture anew).
+  const PictureCache* cache = nullptr;
 };
 
 // Writes the screensaver file. Fails with AppError (a picture that cannot be read without
