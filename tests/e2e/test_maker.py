@@ -345,7 +345,9 @@ class MakerTest(MakerSession):
         self.assertIn("CAPTION=Night y", section(lines, "Image1"))
         self.assertIn("TRANSITION=07", section(lines, "Image1"))
 
-        # The Setup file installs the show: its boxes are titled after its file name.
+        # The Setup file installs the show: its boxes are titled after its file name; nothing
+        # of the save is left beside it.
+        self.assertEqual([n for n in os.listdir(self.out) if n.startswith("Club Setup.exe.")], [])
         proc, dialog = self.run_to_dialog(target)
         self.s.key(dialog, "Return")
         box = self.message_box("Club setup")
@@ -354,8 +356,9 @@ class MakerTest(MakerSession):
         self.assertEqual(self.box_text("Club setup"), "Install complete")
         self.dismiss(box, "Club setup")
         self.assertEqual(self.s.wait_exit(proc, 30), 0)
-        self.assertIsNotNone(self.installed("Club Setup.scr"), os.listdir(self.windows))
-        code, report = inspect(os.path.join(self.windows, "Club Setup.scr"))
+        # Installed under the show's name, not the Setup file's.
+        self.assertIsNotNone(self.installed("Club night.scr"), os.listdir(self.windows))
+        code, report = inspect(os.path.join(self.windows, "Club night.scr"))
         self.assertEqual(code, 0, report)
         installed = settings_lines(report)
         self.assertIn("CAPTION=Night x", section(installed, "Image0"))
