@@ -99,10 +99,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   std::string settings;
   try {
     settings = ReadSettingsText(file);
-    uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-    char marker[16];
-    file.ReadAt(ScreensaverPackageOffset + 4 + uint64_t{l1}, marker, 16);
-    if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
+    if (!HasPackageMarker(file)) {
       out << in << "Marker: not the usual one (the engine does not read it)\n";
     }
   } catch (const AppError& error) {
@@ -429,10 +426,7 @@ bool RewrapFile(const RewrapOptions& options) {
   PartByteSource saver(file, saverAt, file.Size() - saverAt);
   // Only a file whose package reads as one is rewrapped.
   ReadSettingsText(saver);
-  uint32_t l1 = saver.ReadU32At(ScreensaverPackageOffset);
-  char marker[16];
-  saver.ReadAt(ScreensaverPackageOffset + 4 + uint64_t{l1}, marker, 16);
-  if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
+  if (!HasPackageMarker(saver)) {
     throw AppError(oldPath + " holds no screensaver package behind its engine");
   }
   std::vector<uint8_t> newEngine = ReadEngineProgram(DefaultBeside(engine, "PicShow.scr"));

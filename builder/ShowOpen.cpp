@@ -58,11 +58,12 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   ShowSettings& show = doc.show;
   std::string settings;
   try {
-    const uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
+    const PackageExtent preview = LocatePreviewBitmap(file);
     // Kept when the engine can show it; otherwise the show gets the preview a new one would.
-    if (l1 <= MaxBitmapBytes) {
-      const std::vector<uint8_t> preview = file.ReadBytesAt(ScreensaverPackageOffset + 4, l1);
-      if (IsBitmap(preview)) show.preview = PartOf(path, fileSize, base + ScreensaverPackageOffset + 4, l1);
+    if (preview.size <= MaxBitmapBytes) {
+      if (IsBitmap(file.ReadBytesAt(preview.offset, preview.size))) {
+        show.preview = PartOf(path, fileSize, base + preview.offset, preview.size);
+      }
     }
     settings = ReadSettingsText(file);
   } catch (const AppError&) {
@@ -82,12 +83,10 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   show.globalScale = text(ini.ReadString("GLOBALSET", "SCALE", ""));
   std::optional<PictureRecordWalker> walker;
   try {
-    const uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-    const uint64_t lengths = ScreensaverPackageOffset + 24 + uint64_t{l1} + settings.size();
-    const int32_t l3 = file.ReadI32At(lengths + 4);
+    const PackageExtent sound = LocateSound(file);
     // The engine plays the sound only when SOUND names one.
-    if (l3 > 0 && HasSound(ini)) {
-      show.music = PartOf(path, fileSize, base + lengths + 8, static_cast<uint32_t>(l3));
+    if (sound.size > 0 && HasSound(ini)) {
+      show.music = PartOf(path, fileSize, base + sound.offset, sound.size);
       show.musicName = text(ini.ReadString("GLOBALSET", "SOUND", ""));
     }
     walker.emplace(file);

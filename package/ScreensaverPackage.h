@@ -27,6 +27,23 @@ inline constexpr uint32_t ScreensaverPackageOffset = 526336;
 inline constexpr char ScreensaverPackageMarker[16] = {'L', 'U', 'M', 'O', 'R', 'A', '\0', '1',
                                                       '5', '0', '0', '\0', 'P', 'I', 'C', '\0'};
 
+// Where a part of the package lies in the source: `size` bytes from `offset`, found from the
+// length fields before it, without reading the part or checking that the source holds it.
+struct PackageExtent {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+// The preview bitmap's L1 bytes.
+PackageExtent LocatePreviewBitmap(const ByteSource& source);
+
+// The sound's L3 bytes; none (size 0) when L3 is 0 or negative.
+PackageExtent LocateSound(const ByteSource& source);
+
+// Whether the 16 bytes behind the preview bitmap are the usual marker, which the engine never
+// reads. Fails with "Stream read error" when they are not there.
+bool HasPackageMarker(const ByteSource& source);
+
 // The L1 bytes of the preview bitmap (a complete BMP file).
 std::vector<uint8_t> ReadPreviewBitmap(const ByteSource& source);
 

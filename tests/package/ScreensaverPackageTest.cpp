@@ -76,6 +76,23 @@ TEST(ScreensaverPackageTest, WriterPutsMarkerReservedAndIndexFields) {
   EXPECT_EQ(std::memcmp(&file[marker], "LUMORA\0" "1500\0" "PIC", 16), 0);
   EXPECT_EQ(LoadU32(&file[layout.L3Field() - 4]), 0u);
   EXPECT_EQ(LoadU16(&file[layout.Records() - 2]), 1u);
+  EXPECT_TRUE(HasPackageMarker(MemoryByteSource(file)));
+  file[marker + 15] = 'X';
+  EXPECT_FALSE(HasPackageMarker(MemoryByteSource(file)));
+}
+
+TEST(ScreensaverPackageTest, PartsAreLocatedWhereTheWriterPutThem) {
+  PackageContents contents = SampleContents();
+  std::vector<uint8_t> file = WriteScreensaverFile({}, contents);
+  const SampleLayout layout = LayoutOf(contents);
+  const PackageExtent preview = LocatePreviewBitmap(MemoryByteSource(file));
+  EXPECT_EQ(preview.offset, ScreensaverPackageOffset + 4u);
+  EXPECT_EQ(preview.size, layout.l1);
+  const PackageExtent sound = LocateSound(MemoryByteSource(file));
+  EXPECT_EQ(sound.offset, layout.L3Field() + 4);
+  EXPECT_EQ(sound.size, layout.l3);
+  StoreU32(file, layout.L3Field(), 0xFFFFFFF0u);
+  EXPECT_EQ(LocateSound(MemoryByteSource(file)).size, 0u);
 }
 
 TEST(ScreensaverPackageTest, NoSoundWhenTheLengthIsZeroOrNegative) {
