@@ -9,12 +9,11 @@
 #include "Sound.h"
 
 #include <base/AppError.h>
-#include <base/ProductVersion.h>
 #include <engine/SlideshowStep.h>
 #include <package/BmpFile.h>
 #include <package/ByteSource.h>
+#include <package/PackageKind.h>
 #include <package/PictureRecord.h>
-#include <package/PeVersion.h>
 #include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
 #include <package/SetupPackage.h>
@@ -25,60 +24,9 @@
 #include <memory>
 #include <optional>
 
-PackageFileKind KindOfPackageFile(const ByteSource& file, const std::string& name) {
-  if (file.Size() >= uint64_t{SetupPackageOffset} + 314) {
-    uint64_t logo = file.ReadU32At(SetupPackageOffset), payload = file.ReadU32At(SetupPackageOffset + 4);
-    if (uint64_t{SetupPackageOffset} + 314 + logo + payload == file.Size()) return PackageFileKind::Setup;
-  }
-  if (file.Size() >= SetupPackageOffset) {
-    const std::vector<uint8_t> program = file.ReadBytesAt(0, SetupPackageOffset);
-    const auto version = ReadPeVersionStrings(program.data(), program.size());
-    if (version && version->Value("InternalName") == PICSHOW_SETUP_INTERNAL_NAME) return PackageFileKind::Setup;
-  }
-  if (file.Size() > ScreensaverPackageOffset) return PackageFileKind::Screensaver;
-  throw AppError(name + " is neither a screensaver nor a setup file: it is " +
-                 std::to_string(file.Size()) + " bytes, shorter than an engine with a package");
-}
-
 FileByteSource OpenPackageFile(const std::string& path) {
   RefuseSpecialFile(PathFromUtf8(path));
   return FileByteSource(FilePath(PathFromUtf8(path)));
-}
-
-uint64_t PictureRecordsStart(const ByteSource& file) {
-  uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-  uint32_t l2 = file.ReadU32At(ScreensaverPackageOffset + 20 + uint64_t{l1});
-  int32_t l3 = file.ReadI32At(ScreensaverPackageOffset + 28 + uint64_t{l1} + l2);
-  uint64_t start = ScreensaverPackageOffset + 34 + uint64_t{l1} + l2 + static_cast<uint32_t>(l3);
-  if (l3 < 0 || start > file.Size()) FailStreamRead();
-  return start;
-}
-
-std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body) {
-  if (!HasJfifRecordHeader(body.data(), body.size())) return body;
-  if (body.size() < PictureRecordHeaderSize) return {};
-  const uint64_t jpegLength = LoadU32(body.data() + 8);
-  body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + jpegLength)));
-  body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
-  return body;
-}
-
-PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
-                              const std::vector<uint8_t>& head) {
-  if (head.size() >= length) return PictureRecordSize(head.data(), head.size());
-  try {
-    if (!HasJfifRecordHeader(head.data(), head.size())) return ReadJpegSize(head.data(), head.size());
-    // The header form's JPEG length is checked against the whole body, as the engine checks it.
-    const uint64_t jpegLength = LoadU32(head.data() + 8);
-    if (jpegLength <= length - PictureRecordHeaderSize) {
-      return ReadJpegSize(head.data() + PictureRecordHeaderSize,
-                          static_cast<size_t>(std::min<uint64_t>(jpegLength, head.size() - PictureRecordHeaderSize)));
-    }
-  } catch (const AppError&) {
-    // The headers reach past the first bytes, or are broken: the whole body says which.
-  }
-  const std::vector<uint8_t> body = source.ReadBytesAt(offset, length);
-  return PictureRecordSize(body.data(), body.size());
 }
 
 namespace {
@@ -151,10 +99,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   std::string settings;
   try {
     settings = ReadSettingsText(file);
-    uint32_t l1 = file.ReadU32At(ScreensaverPackageOffset);
-    char marker[16];
-    file.ReadAt(ScreensaverPackageOffset + 4 + uint64_t{l1}, marker, 16);
-    if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
+    if (!HasPackageMarker(file)) {
       out << in << "Marker: not the usual one (the engine does not read it)\n";
     }
   } catch (const AppError& error) {
@@ -219,33 +164,29 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   }
 
   // The records, walked as the slideshow's cursor walks them.
-  uint64_t start = 0;
+  std::optional<PictureRecordWalker> walker;
   try {
-    start = PictureRecordsStart(file);
+    walker.emplace(file);
   } catch (const AppError& error) {
     report.Problem("pictures", error.what());
     return;
   }
-  const uint64_t streamSize = file.Size() - start;
+  const uint64_t streamSize = walker->Stream().size;
   if (streamSize > 0x7FFFFFFF) report.Problem("pictures", "the picture stream is larger than 2 GB");
   const size_t shown = count < 0 ? 1 : size_t(count) + 1;  // ticks before the show starts over
-  uint64_t offset = 0;
-  size_t index = 0;
   out << in << "Pictures:\n";
   out << in << "   #  form     bytes      pixels       LOCAL WAIT SIZE TRANSITION CAPTION\n";
-  for (; offset < streamSize || index < shown; ++index) {
+  PictureRecordLocation record;
+  while (!walker->AtEnd() || walker->Index() < shown) {
+    const size_t index = walker->Index();
     const std::string where = "picture " + std::to_string(index);
-    if (offset + 4 > streamSize) {
+    if (!walker->Next(record)) {
       report.Problem(where, StreamReadError);
       break;
     }
-    uint32_t length = file.ReadU32At(start + offset);
-    if (length > streamSize - offset - 4) {
-      report.Problem(where, StreamReadError);
-      break;
-    }
+    const uint32_t length = record.length;
     const bool decode = report.decode && index < shown;
-    std::vector<uint8_t> body = file.ReadBytesAt(start + offset + 4, decode ? length : std::min<uint64_t>(length, RecordHeadBytes));
+    std::vector<uint8_t> body = file.ReadBytesAt(record.offset, decode ? length : std::min<uint64_t>(length, RecordHeadBytes));
     const bool header = HasJfifRecordHeader(body.data(), body.size());
     std::string pixels = "-";
     int width = 0, height = 0;
@@ -253,7 +194,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     try {
       // The size comes from the headers, checked as the engine checks them; the pixels, which a
       // hostile file can make costly, only with --decode, under the engine's own decode budget.
-      const PictureSize size = RecordPictureSize(file, start + offset + 4, length, body);
+      const PictureSize size = RecordPictureSize(file, record.offset, length, body);
       if (decode) ReadPictureRecord(body.data(), body.size());
       width = size.width;
       height = size.height;
@@ -288,9 +229,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
         }
       }
     }
-    offset += 4 + uint64_t{length};
   }
-  out << in << index << " records, " << streamSize << " bytes of pictures\n";
+  out << in << walker->Index() << " records, " << streamSize << " bytes of pictures\n";
 }
 
 void InspectSetup(const ByteSource& file, Inspection& report) {
@@ -380,13 +320,14 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
   const int16_t count = ReadCount(IniFile(settings));
   const size_t shown = count < 0 ? 1 : size_t(count) + 1;
   // Record by record, so that only one picture is in memory at a time.
-  uint64_t offset = PictureRecordsStart(file);
-  size_t headers = 0, bares = 0, written = 0, index = 0;
+  PictureRecordWalker walker(file);
+  PictureRecordLocation record;
+  size_t headers = 0, bares = 0, written = 0;
   bool alternating = true;
-  for (; index < shown && offset < file.Size(); ++index) {
-    uint32_t length = file.ReadU32At(offset);
-    std::vector<uint8_t> body = file.ReadBytesAt(offset + 4, length);
-    offset += 4 + uint64_t{length};
+  while (walker.Index() < shown && !walker.AtEnd()) {
+    if (!walker.Next(record)) FailStreamRead();
+    const size_t index = record.index;
+    std::vector<uint8_t> body = file.ReadBytesAt(record.offset, record.length);
     const bool header = HasJfifRecordHeader(body.data(), body.size());
     body = RecordJpeg(std::move(body));
     const std::string where = "picture " + std::to_string(index);
@@ -405,8 +346,8 @@ std::string ExtractScreensaver(const ByteSource& file, const fs::path& dir,
     std::snprintf(name, sizeof name, "%04zu.jpg", index + 1);
     WriteFile(dir / "pictures" / name, body);
   }
-  if (offset < file.Size()) {
-    problems.push_back("the records after the first " + std::to_string(index) +
+  if (!walker.AtEnd()) {
+    problems.push_back("the records after the first " + std::to_string(walker.Index()) +
                        " (COUNT + 1) are never shown, not written");
   }
   std::string command = "picpack --settings " + Quoted(dir / "settings.ini") + " --preview " +
@@ -485,10 +426,7 @@ bool RewrapFile(const RewrapOptions& options) {
   PartByteSource saver(file, saverAt, file.Size() - saverAt);
   // Only a file whose package reads as one is rewrapped.
   ReadSettingsText(saver);
-  uint32_t l1 = saver.ReadU32At(ScreensaverPackageOffset);
-  char marker[16];
-  saver.ReadAt(ScreensaverPackageOffset + 4 + uint64_t{l1}, marker, 16);
-  if (std::memcmp(marker, ScreensaverPackageMarker, 16) != 0) {
+  if (!HasPackageMarker(saver)) {
     throw AppError(oldPath + " holds no screensaver package behind its engine");
   }
   std::vector<uint8_t> newEngine = ReadEngineProgram(DefaultBeside(engine, "PicShow.scr"));

@@ -8,8 +8,8 @@
 namespace {
 
 // An entry's file: its mark, the key's length and the key (so a hash that two keys share never
-// gives the wrong picture), the picture's size and handling, then its JPEG.
-constexpr char Mark[8] = {'P', 'S', 'P', 'R', 'E', 'P', '0', '1'};
+// gives the wrong picture), the picture's size, handling and JPEG length, then its JPEG.
+constexpr char Mark[8] = {'P', 'S', 'P', 'R', 'E', 'P', '0', '2'};
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -76,14 +76,27 @@ std::optional<PreparedPicture> PreparedCache::Find(const fs::path& picture, cons
   if (key.compare(0, std::string::npos, reinterpret_cast<const char*>(entry.data() + head), keyLength) != 0) {
     return std::nullopt;
   }
+  if (entry.size() - head - keyLength < 16) return std::nullopt;
   const uint8_t* fields = entry.data() + head + keyLength;
   PreparedPicture prepared;
   prepared.width = static_cast<int>(GetU32(fields));
   prepared.height = static_cast<int>(GetU32(fields + 4));
   const uint32_t handling = GetU32(fields + 8);
+  const uint32_t jpegLength = GetU32(fields + 12);
   if (handling > static_cast<uint32_t>(PictureHandling::Encoded)) return std::nullopt;
   prepared.handling = static_cast<PictureHandling>(handling);
-  prepared.jpeg.assign(fields + 12, entry.data() + entry.size());
+  // The whole entry or none: one cut short or grown is not used.
+  if (entry.size() - head - keyLength - 16 != jpegLength) return std::nullopt;
+  if (prepared.handling == PictureHandling::Kept && jpegLength == 0) {
+    // A picture stored as it is was kept as a mark only: the file itself, unchanged since.
+    try {
+      prepared.jpeg = ReadWholeFile(picture);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  } else {
+    prepared.jpeg.assign(fields + 16, fields + 16 + jpegLength);
+  }
   if (prepared.jpeg.empty()) return std::nullopt;
   // A used entry is the newest, so trimming keeps it.
   std::error_code ignored;
@@ -106,6 +119,11 @@ void PreparedCache::Keep(const fs::path& picture, const ConvertOptions& options,
   PutU32(head, static_cast<uint32_t>(prepared.width));
   PutU32(head, static_cast<uint32_t>(prepared.height));
   PutU32(head, static_cast<uint32_t>(prepared.handling));
+  // A picture stored as it is needs no copy: the file is read again, the key says it is unchanged.
+  const bool mark = prepared.handling == PictureHandling::Kept;
+  const std::vector<uint8_t> none;
+  const std::vector<uint8_t>& jpeg = mark ? none : prepared.jpeg;
+  PutU32(head, static_cast<uint32_t>(jpeg.size()));
   // Written whole under a name of its own, then renamed: a reader sees the old entry or the new.
   const fs::path target = EntryPath(key);
   fs::path temporary = target;
@@ -115,7 +133,7 @@ void PreparedCache::Keep(const fs::path& picture, const ConvertOptions& options,
     FileHandle file = OpenFile(temporary, "wb");
     if (!file) return;
     const bool written = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size() &&
-                         std::fwrite(prepared.jpeg.data(), 1, prepared.jpeg.size(), file.get()) == prepared.jpeg.size() &&
+                         std::fwrite(jpeg.data(), 1, jpeg.size(), file.get()) == jpeg.size() &&
                          std::fflush(file.get()) == 0;
     file.reset();
     if (!written) {
@@ -125,7 +143,8 @@ void PreparedCache::Keep(const fs::path& picture, const ConvertOptions& options,
   }
   fs::rename(temporary, target, error);
   if (error) fs::remove(temporary, error);
-  if ((keptSinceTrim_ += head.size() + prepared.jpeg.size()) > maxBytes_ / 8) Trim();
+  // Trimmed again once as much again as the size has been kept: the folder stays under twice it.
+  if ((keptSinceTrim_ += head.size() + jpeg.size()) > maxBytes_) Trim();
 }
 
 void PreparedCache::Trim() {

@@ -19,8 +19,8 @@
 
 class PreparedCache {
  public:
-  // Keeps at most about `maxBytes` in `folder` (made when missing): the files used longest ago go
-  // first.
+  // Keeps about `maxBytes` in `folder` (made when missing; never twice as much): the files used
+  // longest ago go first.
   explicit PreparedCache(fs::path folder, uint64_t maxBytes = uint64_t{4} << 30);
 
   // The picture prepared earlier from this file with these options, if the file has not changed.
@@ -30,12 +30,14 @@ class PreparedCache {
   void Keep(const fs::path& picture, const ConvertOptions& options, const PreparedPicture& prepared);
 
   const fs::path& Folder() const { return folder_; }
+  // Drops the entries used longest ago until the rest fit in the size (also done as entries are
+  // kept).
+  void Trim();
 
  private:
   // The text that names the picture and its options, and the file kept under its hash.
   std::string Key(const fs::path& picture, const ConvertOptions& options) const;
   fs::path EntryPath(const std::string& key) const;
-  void Trim();
 
   fs::path folder_;
   uint64_t maxBytes_;

@@ -61,6 +61,24 @@ void CheckPayload(const std::string& path) {
   }
 }
 
+// The setup package's name and title fields, checked.
+SetupPackageContents TextFields(const SetupOptions& options) {
+  if (!IsPlainFileName(options.name)) {
+    throw AppError("\"" + options.name + "\" is not a plain file name; --name takes a name without a "
+                   "directory, such as HOLIDAY.SCR");
+  }
+  SetupPackageContents contents;
+  contents.fileName = SetupFileNameBytes(options.name, options.codePage);
+  contents.title = SetupTitleBytes(options.title, options.codePage);
+  if (contents.title.size() > SetupTitleFieldSize) {
+    throw AppError("the title \"" + options.title + "\" takes " + std::to_string(contents.title.size()) +
+                   " bytes in code page " + std::to_string(options.codePage) +
+                   (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
+                   "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
+  }
+  return contents;
+}
+
 }  // namespace
 
 // A record body of either form decodes as its JPEG would.
@@ -82,6 +100,8 @@ std::vector<uint8_t> SetupLogoFromFile(const fs::path& path) {
     convert.fitWidth = SetupLogoFitWidth;
     convert.fitHeight = SetupLogoFitHeight;
     convert.quality = 95;
+    // Its header first, as a build checks a picture: one too large to read is refused before
+    // anything is decoded.
     ReadPictureHeader(bytes, true, convert);
     const PreparedPicture picture = PreparePicture(bytes, convert);
     return EncodeBmp24(ShrunkPicture(picture.jpeg, picture.width, picture.height));
@@ -89,28 +109,6 @@ std::vector<uint8_t> SetupLogoFromFile(const fs::path& path) {
     throw AppError(name + ": " + error.what());
   }
 }
-
-namespace {
-
-// The setup package's name and title fields, checked.
-SetupPackageContents TextFields(const SetupOptions& options) {
-  if (!IsPlainFileName(options.name)) {
-    throw AppError("\"" + options.name + "\" is not a plain file name; --name takes a name without a "
-                   "directory, such as HOLIDAY.SCR");
-  }
-  SetupPackageContents contents;
-  contents.fileName = SetupFileNameBytes(options.name, options.codePage);
-  contents.title = SetupTitleBytes(options.title, options.codePage);
-  if (contents.title.size() > SetupTitleFieldSize) {
-    throw AppError("the title \"" + options.title + "\" takes " + std::to_string(contents.title.size()) +
-                   " bytes in code page " + std::to_string(options.codePage) +
-                   (options.codePage == Utf8CodePage ? " with its UTF-8 mark" : "") +
-                   "; at most " + std::to_string(SetupTitleFieldSize) + " fit");
-  }
-  return contents;
-}
-
-}  // namespace
 
 void WriteSetupAround(const SetupOptions& options, std::FILE* payload, uint64_t payloadSize) {
   SetupPackageContents contents = TextFields(options);

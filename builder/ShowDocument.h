@@ -147,6 +147,11 @@ void ChangePictures(ShowDocument& doc, const std::vector<size_t>& indices,
 
 // --- Reading pictures (safe on worker threads: each reads its own file handle).
 
+// The bytes of a part of a file (the whole file for a part that is whole), read only as far as
+// the file reaches. Bounded like picpack's reading (regular files only, at most
+// MaxWholeFileBytes).
+std::vector<uint8_t> ReadFilePart(const FilePart& part);
+
 // The picture's bytes as a file holds them: a picture file whole, or the JPEG of a record.
 // Bounded like picpack's reading (regular files only, at most MaxWholeFileBytes).
 std::vector<uint8_t> ReadPictureBytes(const ShowPicture& picture);

@@ -2,7 +2,6 @@
 #include "ShowWriter.h"
 
 #include "CodePage.h"
-#include "PackageCommands.h"
 #include "Pipeline.h"
 #include "PreparedPictures.h"
 

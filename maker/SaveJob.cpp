@@ -9,6 +9,7 @@ SaveJob::SaveJob(HWND window, UINT progressMessage, UINT finishedMessage, ShowDo
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     SaveControl control;
     control.cancel = &cancel_;
+    // Pictures made by one save are taken up again by the next, and by Try it.
     control.progress = [window, progressMessage](size_t done, size_t total) {
       PostMessageW(window, progressMessage, done, static_cast<LPARAM>(total));
     };

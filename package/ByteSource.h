@@ -77,6 +77,23 @@ class MemoryByteSource final : public ByteSource {
   std::vector<uint8_t> bytes_;
 };
 
+// A part of another source, seen as a whole source: the screensaver inside a setup file. Reads
+// outside the part fail with "Stream read error", whatever the source holds around it.
+class PartByteSource final : public ByteSource {
+ public:
+  PartByteSource(const ByteSource& base, uint64_t offset, uint64_t size)
+      : base_(base), offset_(offset), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  void ReadAt(uint64_t offset, void* out, size_t count) const override {
+    if (offset > size_ || count > size_ - offset) FailStreamRead();
+    base_.ReadAt(offset_ + offset, out, count);
+  }
+
+ private:
+  const ByteSource& base_;
+  uint64_t offset_, size_;
+};
+
 // A read position over bytes in memory that it does not own. Seeking anywhere is allowed; reads
 // past the end fail with "Stream read error" and leave the position unchanged.
 class ByteCursor {

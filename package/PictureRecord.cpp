@@ -4,6 +4,7 @@
 #include <package/ByteSource.h>
 #include <package/JpegDecoder.h>
 
+#include <algorithm>
 #include <cstring>
 
 PictureRecordSpan PictureRecordAt(const uint8_t* stream, size_t streamSize, size_t offset) {
@@ -47,4 +48,31 @@ PictureSize PictureRecordSize(const uint8_t* body, size_t size) {
 Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth, int fitHeight) {
   const JpegBytes jpeg = JpegOfRecord(body, size);
   return DecodeJpeg(jpeg.data, jpeg.size, fitWidth, fitHeight);
+}
+
+std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body) {
+  if (!HasJfifRecordHeader(body.data(), body.size())) return body;
+  if (body.size() < PictureRecordHeaderSize) return {};
+  const uint64_t jpegLength = LoadU32(body.data() + 8);
+  body.resize(static_cast<size_t>(std::min<uint64_t>(body.size(), PictureRecordHeaderSize + jpegLength)));
+  body.erase(body.begin(), body.begin() + PictureRecordHeaderSize);
+  return body;
+}
+
+PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
+                              const std::vector<uint8_t>& head) {
+  if (head.size() >= length) return PictureRecordSize(head.data(), head.size());
+  try {
+    if (!HasJfifRecordHeader(head.data(), head.size())) return ReadJpegSize(head.data(), head.size());
+    // The header form's JPEG length is checked against the whole body, as the engine checks it.
+    const uint64_t jpegLength = LoadU32(head.data() + 8);
+    if (jpegLength <= length - PictureRecordHeaderSize) {
+      return ReadJpegSize(head.data() + PictureRecordHeaderSize,
+                          static_cast<size_t>(std::min<uint64_t>(jpegLength, head.size() - PictureRecordHeaderSize)));
+    }
+  } catch (const AppError&) {
+    // The headers reach past the first bytes, or are broken: the whole body says which.
+  }
+  const std::vector<uint8_t> body = source.ReadBytesAt(offset, length);
+  return PictureRecordSize(body.data(), body.size());
 }

@@ -3,10 +3,12 @@
 // either "JFIF\0", 3 filler bytes, a u32 JPEG length J and J bytes of JPEG (the header form), or
 // the JPEG stream itself (the bare form); the first five bytes alone tell them apart.
 #include <base/Bitmap24.h>
+#include <package/ByteSource.h>
 #include <package/JpegDecoder.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 inline constexpr size_t PictureRecordHeaderSize = 12;
 
@@ -33,3 +35,17 @@ PictureSize PictureRecordSize(const uint8_t* body, size_t size);
 // header whose J reaches past the end of the body. Given a size to fit, the picture may come out
 // reduced, never below that size (see DecodeJpeg).
 Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth = 0, int fitHeight = 0);
+
+// The JPEG inside a record body: behind the header form's 12 bytes, as long as its J says within
+// the body (nothing of a header cut short), or the whole bare body.
+std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body);
+
+// The first bytes of a record body read for its headers: the JFIF header and the JPEG's headers
+// lie within them in all but pictures with very large metadata.
+inline constexpr uint64_t RecordHeadBytes = 256 * 1024;
+
+// The pixel size of the record body of `length` bytes at `offset` in the source, from `head`, its
+// first bytes (RecordHeadBytes or more); the whole body is read only when the headers reach
+// further or are broken. Fails exactly as PictureRecordSize on the whole body does.
+PictureSize RecordPictureSize(const ByteSource& source, uint64_t offset, uint32_t length,
+                              const std::vector<uint8_t>& head);

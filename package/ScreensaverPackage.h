@@ -27,6 +27,23 @@ inline constexpr uint32_t ScreensaverPackageOffset = 526336;
 inline constexpr char ScreensaverPackageMarker[16] = {'L', 'U', 'M', 'O', 'R', 'A', '\0', '1',
                                                       '5', '0', '0', '\0', 'P', 'I', 'C', '\0'};
 
+// Where a part of the package lies in the source: `size` bytes from `offset`, found from the
+// length fields before it, without reading the part or checking that the source holds it.
+struct PackageExtent {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+// The preview bitmap's L1 bytes.
+PackageExtent LocatePreviewBitmap(const ByteSource& source);
+
+// The sound's L3 bytes; none (size 0) when L3 is 0 or negative.
+PackageExtent LocateSound(const ByteSource& source);
+
+// Whether the 16 bytes behind the preview bitmap are the usual marker, which the engine never
+// reads. Fails with "Stream read error" when they are not there.
+bool HasPackageMarker(const ByteSource& source);
+
 // The L1 bytes of the preview bitmap (a complete BMP file).
 std::vector<uint8_t> ReadPreviewBitmap(const ByteSource& source);
 
@@ -58,3 +75,37 @@ PictureStreamExtent LocatePictureStream(const ByteSource& source);
 // checked before anything is allocated), or when the source turns out shorter than it was.
 std::vector<uint8_t> ReadPictureRecordAt(const ByteSource& source, const PictureStreamExtent& stream,
                                          uint64_t offset);
+
+// One record of the picture stream: its body of `length` bytes at `offset` in the source, the
+// `index`th record from the first (0-based).
+struct PictureRecordLocation {
+  size_t index = 0;
+  uint64_t offset = 0;
+  uint32_t length = 0;
+};
+
+// Walks the records of a package's picture stream from the first, as the slideshow's cursor walks
+// them, by their length fields only (no body is read). The readers of finished files (inspect,
+// extract, the Maker's opening) go through it, so they agree on where each record lies and where
+// the stream stops making sense.
+class PictureRecordWalker {
+ public:
+  // Locates the stream; fails as LocatePictureStream does.
+  explicit PictureRecordWalker(const ByteSource& source);
+
+  // The next record into `record`; false when its length field or its body would reach past the
+  // end of the stream (the engine's "Stream read error"; none is there at the end itself). The
+  // walk does not move on after false.
+  bool Next(PictureRecordLocation& record);
+  // Records walked so far.
+  size_t Index() const { return index_; }
+  // Whether the walk has reached the end of the stream exactly.
+  bool AtEnd() const { return offset_ == stream_.size; }
+  const PictureStreamExtent& Stream() const { return stream_; }
+
+ private:
+  const ByteSource& source_;
+  PictureStreamExtent stream_;
+  uint64_t offset_ = 0;  // of the next length field, in the stream
+  size_t index_ = 0;
+};

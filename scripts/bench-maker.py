@@ -10,12 +10,18 @@ libjpeg-turbo alone in the same run:
     "thumbnails to make"), in a second opening with the probe only reading the status bar (its
     messages would take processor time from the thumbnails), against `djpeg -scale 1/8` over the
     same photos on as many processes as there are processors, timed before and after the Maker
-    (their mean); goal: <= 1.5 x djpeg.
+    (their mean); goal: <= 1.5 x djpeg;
+  - Try it (F5) at once: from F5 to the first picture on the screen, at the first F5 right after
+    the folder opened and again after one caption was typed; goal <= 3 s each;
+  - saving: the first Save (Ctrl+S, through the save dialog) until the file is written, against
+    native picpack over the same photos with the same options (goal: no slower), and a second
+    Save after one caption changed (Ctrl+S, no dialog) until the file is written again; goal <= 2 s.
 The photos are N hard links to four 6000x4000 (24 MP) photo-like JPEGs made once into
 build/bench-maker (each is decoded on its own; the files stay in the page cache for both).
 Usage: python3 scripts/bench-maker.py [--photos N]   (default 200)
 """
 import argparse
+import glob
 import os
 import shutil
 import subprocess
@@ -25,7 +31,7 @@ import time
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import DIST, WINE, Session, build_tool  # noqa: E402
+from harness import DIST, SAVER_TITLE, WINE, Session, Shot, build_tool, wait_until  # noqa: E402
 
 WORK = os.path.join(ROOT, "build", "bench-maker")
 BASES = 4
@@ -54,6 +60,78 @@ def djpeg_seconds(folder):
     subprocess.run(["xargs", "-0", "-n", "1", "-P", str(os.cpu_count()), "djpeg", "-scale", "1/8",
                     "-outfile", os.devnull], input="\0".join(files).encode(), check=True)
     return time.monotonic() - start
+
+
+def picpack_seconds(folder, engine, output):
+    picpack = os.path.join(ROOT, "build", "native", "tools", "picpack", "picpack")
+    start = time.monotonic()
+    subprocess.run([picpack, "-q", "-e", engine, "-o", output, folder], check=True)
+    return time.monotonic() - start
+
+
+def first_picture_seconds(session, wid):
+    """Presses F5 and times until the show's window is up and part of a picture stands on the
+    screen (the photos are colourful, the background black); ends the show again."""
+    start = time.monotonic()
+    session.key(wid, "F5")
+
+    def shown():
+        if not session.find_windows(SAVER_TITLE):
+            return None
+        shot = Shot.grab(session)
+        return shot.count(0, 0, shot.width, shot.height, lambda p: max(p) > 60) > 1000 or None
+    seen = wait_until(shown, 120, interval=0.05)
+    took = time.monotonic() - start
+    saver = session.find_windows(SAVER_TITLE)
+    if saver:
+        session.key(saver[0], "Escape")
+        wait_until(lambda: not session.find_windows(SAVER_TITLE), 30)
+    return took if seen else -1.0
+
+
+def type_caption(session, wid, text):
+    """Selects the first picture (Home in the storyboard) and types into its caption box."""
+    session.key(wid, "alt+c")  # the caption box's access key
+    session.xdotool("type", "--delay", "30", text)
+    time.sleep(0.5)
+
+
+def saved_seconds(session, wid, path, keys, dialog_path=None):
+    """Times a save from its keys until the file is written anew (renamed into place)."""
+    before = os.stat(path).st_mtime_ns if os.path.exists(path) else 0
+    start = time.monotonic()
+    session.key(wid, *keys)
+    if dialog_path:
+        dialog = session.wait_window("Save screensaver", 30)
+        session.key(dialog, "Home", "shift+End")
+        session.xdotool("type", "--delay", "10", dialog_path)
+        session.key(dialog, "Return")
+    done = wait_until(lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before, 900, interval=0.05)
+    return time.monotonic() - start if done else -1.0
+
+
+def try_and_save(session, tools, folder, name, count):
+    """F5 right after the folder opens, F5 after a caption, a first and a second Save."""
+    maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"), "Z:" + folder.replace("/", "\\"))
+    try:
+        wid = session.wait_window(f"{name} \u2014 PicShow Maker", 60)
+        time.sleep(1)
+        cold = first_picture_seconds(session, wid)
+        # The storyboard's first picture selected, one caption typed.
+        x, y, w, h = session.window_geometry(wid)
+        session.click(x + 90, y + 85)
+        time.sleep(0.5)
+        type_caption(session, wid, "Lake")
+        edited = first_picture_seconds(session, wid)
+        output = session.drive_c("out", "Bench.scr")
+        os.makedirs(os.path.dirname(output), exist_ok=True)
+        first = saved_seconds(session, wid, output, ["ctrl+s"], session.windows_path(output))
+        type_caption(session, wid, "!")
+        second = saved_seconds(session, wid, output, ["ctrl+s"])
+        return cold, edited, first, second
+    finally:
+        maker.kill()
+        maker.wait()
 
 
 def verdict(met):
@@ -91,6 +169,12 @@ def main():
         values = open_folder()
         ready = float(open_folder("--status-only")["ready_s"])
         after = djpeg_seconds(folder)
+        # The prepared pictures of earlier runs are not there: Try it and the first save start cold.
+        for cache in glob.glob(session.drive_c("users", "**", "PicShow Maker"), recursive=True):
+            shutil.rmtree(cache, ignore_errors=True)
+        cold, edited, first, second = try_and_save(session, tools, folder, name, args.photos)
+        engine = os.path.join(DIST, "PicShow.scr")
+        picpack = picpack_seconds(folder, engine, os.path.join(WORK, "picpack.scr"))
     finally:
         session.stop()
     longest = float(values["max_ms"])
@@ -110,6 +194,13 @@ def main():
     print(f"  every thumbnail made {ready:.2f} s after the window showed (probed: {float(values['ready_s']):.2f} s)")
     print(f"  djpeg -scale 1/8 on {os.cpu_count()} processes: {before:.2f} s before, {after:.2f} s after")
     print(f"  Maker / djpeg: {ready / djpeg:.2f} (goal <= 1.5): {verdict(ready <= 1.5 * djpeg)}")
+    print(f"  Try it right after opening: first picture {cold:.2f} s after F5 (goal <= 3 s): "
+          f"{verdict(0 <= cold <= 3)}")
+    print(f"  Try it after one caption: first picture {edited:.2f} s after F5 (goal <= 3 s): "
+          f"{verdict(0 <= edited <= 3)}")
+    print(f"  first Save: {first:.2f} s; native picpack over the same photos: {picpack:.2f} s "
+          f"(goal: no slower): {verdict(0 <= first <= picpack)}")
+    print(f"  second Save after one caption: {second:.2f} s (goal <= 2 s): {verdict(0 <= second <= 2)}")
 
 
 if __name__ == "__main__":

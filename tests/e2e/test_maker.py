@@ -391,7 +391,9 @@ class MakerTest(MakerSession):
         self.assertIn("CAPTION=Night y", section(lines, "Image1"))
         self.assertIn("TRANSITION=07", section(lines, "Image1"))
 
-        # The Setup file installs the show: its boxes are titled after its file name.
+        # The Setup file installs the show: its boxes are titled after its file name; nothing
+        # of the save is left beside it.
+        self.assertEqual([n for n in os.listdir(self.out) if n.startswith("Club Setup.exe.")], [])
         proc, dialog = self.run_to_dialog(target)
         self.s.key(dialog, "Return")
         box = self.message_box("Club setup")

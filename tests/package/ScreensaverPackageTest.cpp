@@ -76,6 +76,23 @@ TEST(ScreensaverPackageTest, WriterPutsMarkerReservedAndIndexFields) {
   EXPECT_EQ(std::memcmp(&file[marker], "LUMORA\0" "1500\0" "PIC", 16), 0);
   EXPECT_EQ(LoadU32(&file[layout.L3Field() - 4]), 0u);
   EXPECT_EQ(LoadU16(&file[layout.Records() - 2]), 1u);
+  EXPECT_TRUE(HasPackageMarker(MemoryByteSource(file)));
+  file[marker + 15] = 'X';
+  EXPECT_FALSE(HasPackageMarker(MemoryByteSource(file)));
+}
+
+TEST(ScreensaverPackageTest, PartsAreLocatedWhereTheWriterPutThem) {
+  PackageContents contents = SampleContents();
+  std::vector<uint8_t> file = WriteScreensaverFile({}, contents);
+  const SampleLayout layout = LayoutOf(contents);
+  const PackageExtent preview = LocatePreviewBitmap(MemoryByteSource(file));
+  EXPECT_EQ(preview.offset, ScreensaverPackageOffset + 4u);
+  EXPECT_EQ(preview.size, layout.l1);
+  const PackageExtent sound = LocateSound(MemoryByteSource(file));
+  EXPECT_EQ(sound.offset, layout.L3Field() + 4);
+  EXPECT_EQ(sound.size, layout.l3);
+  StoreU32(file, layout.L3Field(), 0xFFFFFFF0u);
+  EXPECT_EQ(LocateSound(MemoryByteSource(file)).size, 0u);
 }
 
 TEST(ScreensaverPackageTest, NoSoundWhenTheLengthIsZeroOrNegative) {
@@ -242,6 +259,43 @@ TEST_P(RecordDamageTest, OnlyTheDamagedRecordFailsWithStreamReadError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordDamageTest, testing::ValuesIn(RecordDamageCases), CaseName());
+
+TEST(PictureRecordWalkerTest, WalksEachRecordAndStopsAtOneThatDoesNotFit) {
+  PackageContents contents = SampleContents();
+  const std::vector<uint8_t> intact = WriteScreensaverFile(EngineBytes(), contents);
+  const std::vector<uint64_t> offsets = SampleRecordOffsets(contents);
+  const size_t records = LayoutOf(contents).Records();
+  {
+    MemoryByteSource source(intact);
+    PictureRecordWalker walker(source);
+    PictureRecordLocation record;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      EXPECT_FALSE(walker.AtEnd());
+      ASSERT_TRUE(walker.Next(record));
+      EXPECT_EQ(record.index, i);
+      EXPECT_EQ(record.offset, records + offsets[i] + 4);
+      EXPECT_EQ(record.length, contents.pictures[i].size() + PictureRecordHeaderSize * (i == 0));
+    }
+    EXPECT_TRUE(walker.AtEnd());
+    EXPECT_FALSE(walker.Next(record));
+    EXPECT_EQ(walker.Index(), offsets.size());
+  }
+  // The second record damaged as the record readers meet it: the first is walked, the walk stops
+  // at the second and stays there.
+  for (const RecordDamageCase& c : RecordDamageCases) {
+    if (c.offsetDelta != 0) continue;
+    std::vector<uint8_t> file = intact;
+    c.damage(file, records + offsets[1]);
+    MemoryByteSource source(file);
+    PictureRecordWalker walker(source);
+    PictureRecordLocation record;
+    EXPECT_TRUE(walker.Next(record)) << c.name;
+    EXPECT_FALSE(walker.Next(record)) << c.name;
+    EXPECT_FALSE(walker.Next(record)) << c.name;
+    EXPECT_EQ(walker.Index(), 1u) << c.name;
+    EXPECT_FALSE(walker.AtEnd()) << c.name;
+  }
+}
 
 TEST(PictureRecordFileTest, NegativeSoundLengthFailsWhenTheStreamIsLocated) {
   PackageContents contents = SampleContents();

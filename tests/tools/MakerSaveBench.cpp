@@ -7,30 +7,13 @@
 // Usage: maker_save_bench ENGINE FOLDER OUTPUT-FOLDER [REPETITIONS]
 #include "BuildCommand.h"
 #include "PreparedPictures.h"
+#include "BenchSupport.h"
 #include "ShowDocument.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
-
-namespace {
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::vector<char> Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -75,7 +58,7 @@ int main(int argc, char** argv) {
   doc.pictures[doc.pictures.size() / 2].caption = "One caption changed";
   const double secondCached = Seconds([&] { SaveScreensaver(doc, out / "cached.scr", PathFromUtf8(engine), control); });
   const double tryWarm = Seconds([&] { SaveScreensaver(ReadyToTry(doc, 0, fresh), out / "try.scr", PathFromUtf8(engine), control); });
-  const bool same = Bytes(out / "picpack.scr") == Bytes(out / "maker.scr");
+  const bool same = FileBytes(out / "picpack.scr") == FileBytes(out / "maker.scr");
   std::printf("%-36s %8.2f s\n", "picpack build (best)", picpack);
   std::printf("%-36s %8.2f s\n", "Maker save (best)", maker);
   std::printf("%-36s %8.2f (goal: at most 1.10)\n", "Maker time / picpack time", maker / picpack);

@@ -1,0 +1,228 @@
+// PicShow Maker's document saved: the show as a screensaver or a Setup file, through the writer
+// picpack builds with, and what the package's limits and the music say before a save.
+#include "ShowDocument.h"
+
+#include "EngineProgram.h"
+#include "SetupCommand.h"
+#include "Sound.h"
+
+#include <base/AppError.h>
+#include <package/BmpFile.h>
+#include <package/Settings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char ShrinkAdvice[] = "Leave some out, or shrink them to a smaller size or a lower quality";
+
+// Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
+bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert) {
+  return convert.fitWidth > 0 && convert.fitHeight > 0 &&
+         (picture.width > convert.fitWidth || picture.height > convert.fitHeight);
+}
+
+PictureScale ScaleOf(Placement placement) {
+  if (placement == Placement::Fit) return PictureScale::Fit;
+  if (placement == Placement::Fill) return PictureScale::Fill;
+  return PictureScale::BySize;
+}
+
+// A picture's SCALE: nothing where GLOBALSET SCALE already says what the placement needs.
+std::string PictureScaleText(Placement placement, const std::string& globalScale) {
+  const PictureScale wanted = ScaleOf(placement);
+  if (wanted == ParseScale(globalScale)) return "";
+  if (wanted == PictureScale::Fit) return "fit";
+  if (wanted == PictureScale::Fill) return "fill";
+  return "none";  // any value but fit or fill leaves the picture to its SIZE
+}
+
+std::string SettingsText(const ShowDocument& doc, const std::vector<const ShowPicture*>& pictures) {
+  const ShowSettings& show = doc.show;
+  const int cp = show.codePage;
+  auto text = [cp](const std::string& value, const char* what) { return Utf8ToCodePage(OneLine(value, what), cp); };
+  SettingsTextOptions options;
+  options.count = std::to_string(static_cast<long>(pictures.size()) - 1);
+  std::string previewName = show.previewName;
+  if (previewName.empty()) previewName = show.preview.whole && !show.preview.Empty() ? PathToUtf8(show.preview.file.filename()) : "preview.bmp";
+  options.desktopName = NameInCodePage(previewName, cp);
+  options.codePage = std::to_string(cp);
+  options.backgroundColor = text(show.background, "the background colour");
+  options.caption = text(show.caption, "the caption");
+  if (!show.music.Empty()) {
+    options.sound = NameInCodePage(show.musicName.empty() ? PathToUtf8(show.music.file.filename()) : show.musicName, cp);
+  }
+  options.wait = text(show.globalWait, "WAIT");
+  options.size = text(show.globalSize, "SIZE");
+  options.transition = text(show.globalTransition, "TRANSITION");
+  options.scale = text(show.globalScale, "SCALE");
+  for (size_t n = 0; n < pictures.size(); ++n) {
+    const ShowPicture& picture = *pictures[n];
+    PictureSettings settings;
+    settings.name = NameInCodePage(picture.name, cp);
+    settings.local = picture.local || !picture.caption.empty() ? "1" : "0";
+    settings.wait = TwoDigits(std::clamp(picture.wait, 0, MaxWait));
+    settings.size = picture.placement == Placement::Stretched ? "0" : "1";
+    settings.transition = TwoDigits(std::clamp(picture.effect, RandomEffect, LastEffect));
+    settings.caption = text(picture.caption, "the caption");
+    settings.scale = PictureScaleText(picture.placement, show.globalScale);
+    options.pictures.push_back(settings);
+  }
+  return BuildSettingsText(options);
+}
+
+std::vector<uint8_t> PreviewOf(const ShowSettings& show, const std::vector<uint8_t>& firstJpeg) {
+  if (show.preview.Empty()) return DefaultPreviewBitmap(firstJpeg);
+  std::vector<uint8_t> bitmap = ReadFilePart(show.preview);
+  try {
+    CheckBmpFile(bitmap.data(), bitmap.size());
+  } catch (const AppError&) {
+    throw AppError(PathToUtf8(show.preview.file) + ": the preview is not a bitmap it can show (a BMP file)");
+  }
+  return bitmap;
+}
+
+std::vector<uint8_t> MusicOf(const ShowSettings& show) {
+  if (show.music.Empty()) return {};
+  const std::vector<uint8_t> bytes = ReadFilePart(show.music);
+  // A sound of an opened file is kept as it was; a file the user chose is stored as picpack
+  // stores it.
+  return show.music.whole ? SoundForPackage(bytes, PathToUtf8(show.music.file)) : bytes;
+}
+
+}  // namespace
+
+std::string MusicSummary(const ShowSettings& show) {
+  if (show.music.Empty()) return "";
+  try {
+    return SoundSummary(MusicOf(show));
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+std::string ShowLimitProblem(const ShowDocument& doc) {
+  const PackageLimits limits;
+  size_t pictures = 0;
+  uint64_t bytes = 0;
+  const ConvertOptions convert = ShowConvertOptions(doc.show);
+  for (const ShowPicture& picture : doc.pictures) {
+    if (!picture.problem.empty()) continue;
+    ++pictures;
+    // Records kept as they are take their own size; a picture file may still shrink.
+    if (picture.record && !MustShrink(picture, convert)) bytes += 4 + picture.source.length;
+  }
+  if (pictures > limits.pictures) return TooManyPicturesMessage(pictures, limits);
+  if (bytes > limits.pictureStreamBytes) {
+    return TooLargeMessage(bytes, limits) + ". " + ShrinkAdvice;
+  }
+  return "";
+}
+
+namespace {
+
+// The show written as a screensaver file at `output`, or into `into` (left uncommitted); the
+// first stored picture's JPEG into `firstJpeg` when given.
+SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
+                         const SaveControl& control, PendingFile* into = nullptr,
+                         std::vector<uint8_t>* firstJpeg = nullptr) {
+  ShowWrite show;
+  show.cache = control.cache;
+  show.into = into;
+  show.firstJpeg = firstJpeg;
+  show.engine = ReadEngineProgram(engine);
+  show.output = output;
+  show.sound = MusicOf(doc.show);
+  show.convert = ShowConvertOptions(doc.show);
+  // Pictures the window marked as unreadable are left out (after its question); any other that
+  // cannot be made stops the save, naming it, so the file never holds fewer pictures than the
+  // storyboard promised.
+  show.skipBad = false;
+  show.tooLargeAdvice = ShrinkAdvice;
+  show.jobs = control.jobs;
+  show.cancel = control.cancel;
+  std::vector<const ShowPicture*> sources;
+  size_t skipped = 0;
+  for (const ShowPicture& picture : doc.pictures) {
+    if (!picture.problem.empty()) {
+      ++skipped;
+      continue;
+    }
+    ShowSource source;
+    source.path = picture.source.file;
+    if (picture.record) {
+      source.record = true;
+      source.offset = picture.source.offset;
+      source.length = static_cast<uint32_t>(picture.source.length);
+      source.form = picture.form;
+      source.shrink = MustShrink(picture, show.convert);
+      source.decodeBytes = uint64_t(picture.width) * uint64_t(picture.height) * 4;
+    } else {
+      // Checked again now: the file may have changed since it was added.
+      PictureHeader header;
+      const std::string problem = PictureFileProblem(picture.source.file, show.convert, header);
+      if (!problem.empty()) throw AppError(problem);
+      source.decodeBytes = header.decodeBytes;
+    }
+    show.pictures.push_back(source);
+    sources.push_back(&picture);
+    if (control.cancel && control.cancel->load()) throw SaveCancelled();
+  }
+  if (show.pictures.empty()) throw AppError("no picture could be read; nothing was written");
+  show.preview = [&](const std::vector<uint8_t>& firstJpeg) { return PreviewOf(doc.show, firstJpeg); };
+  show.settingsText = [&](const std::vector<size_t>& stored) {
+    std::vector<const ShowPicture*> included;
+    for (size_t i : stored) included.push_back(sources[i]);
+    return SettingsText(doc, included);
+  };
+  show.progress = [&](size_t done, size_t total, uint64_t) {
+    if (control.progress) control.progress(done, total);
+  };
+  const BuildReport written = WriteShow(show);
+  SaveReport report;
+  report.pictures = written.kept + written.turned + written.encoded;
+  report.skipped = skipped + written.skipped;
+  report.bytes = written.bytes;
+  return report;
+}
+
+}  // namespace
+
+SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
+                           const SaveControl& control) {
+  return WriteDocument(doc, output, engine, control);
+}
+
+SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
+                         const fs::path& setupProgram, const SaveControl& control,
+                         const std::string& showName) {
+  // The screensaver is written into a temporary file beside the output that never gets a name of
+  // its own: it goes on into the Setup file, and is deleted whatever happens.
+  PendingFile payload(output, "payload");
+  std::vector<uint8_t> firstJpeg;
+  const SaveReport report = WriteDocument(doc, output, engine, control, &payload, &firstJpeg);
+  if (control.cancel && control.cancel->load()) throw SaveCancelled();
+  const std::string name = showName.empty() ? PathToUtf8(output.stem()) : showName;
+  SetupOptions setup;
+  setup.setup = PathToUtf8(setupProgram);
+  setup.output = PathToUtf8(output);
+  setup.name = doc.show.setupFileName;
+  if (setup.name.empty()) {
+    setup.name = name + ".scr";
+    if (doc.show.codePage == Utf8CodePage && !IsAsciiText(setup.name)) setup.name = "Screensaver.scr";
+  }
+  setup.title = doc.show.setupTitle.empty() ? name : doc.show.setupTitle;
+  const FilePart& logo = doc.show.setupLogo;
+  setup.logoBitmap = logo.Empty() ? DefaultSetupLogo(firstJpeg)
+                     : logo.whole ? SetupLogoFromFile(logo.file)
+                                  : ReadFilePart(logo);
+  setup.codePage = doc.show.codePage;
+  if (std::fseek(payload.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the screensaver written");
+  WriteSetupAround(setup, payload.Get(), report.bytes);
+  SaveReport done = report;
+  std::error_code error;
+  done.bytes = fs::file_size(output, error);
+  return done;
+}
