@@ -175,7 +175,11 @@ void PreparedCache::Trim() {
   }
 }
 
-BackgroundPreparer::BackgroundPreparer(PreparedCache& cache) : cache_(cache), thread_([this] { Work(); }) {}
+BackgroundPreparer::BackgroundPreparer(PreparedCache& cache, std::function<void()> onStart)
+    : cache_(cache), thread_([this, onStart = std::move(onStart)] {
+        if (onStart) onStart();
+        Work();
+      }) {}
 
 BackgroundPreparer::~BackgroundPreparer() {
   {
@@ -208,6 +212,14 @@ size_t BackgroundPreparer::Waiting() {
   return queue_.size() + (busy_ ? 1 : 0);
 }
 
+void BackgroundPreparer::Pause(bool paused) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = paused;
+  }
+  wake_.notify_all();
+}
+
 void BackgroundPreparer::WaitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return stop_ || (queue_.empty() && !busy_); });
@@ -221,7 +233,7 @@ void BackgroundPreparer::Work() {
       std::unique_lock<std::mutex> lock(mutex_);
       busy_ = false;
       idle_.notify_all();
-      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      wake_.wait(lock, [&] { return stop_ || (!queue_.empty() && !paused_); });
       if (stop_) return;
       file = std::move(queue_.back());
       queue_.pop_back();
@@ -239,14 +251,14 @@ void BackgroundPreparer::Work() {
   }
 }
 
-ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCache& cache) {
+ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCache& cache, size_t most) {
   ShowDocument ready;
   ready.show = doc.show;
   const size_t count = doc.pictures.size();
   if (count == 0) return ready;
   first = std::min(first, count - 1);
   const ConvertOptions options = ShowConvertOptions(doc.show);
-  for (size_t n = 0; n < count; ++n) {
+  for (size_t n = 0; n < count && ready.pictures.size() < most; ++n) {
     const ShowPicture& picture = doc.pictures[(first + n) % count];
     if (!picture.problem.empty()) continue;
     // A record larger than the fit box is shrunk by the save, like a picture file not yet made.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,7 +51,9 @@ class PreparedCache {
 // Pictures already kept are skipped; a picture that cannot be made is left to the save to report.
 class BackgroundPreparer {
  public:
-  explicit BackgroundPreparer(PreparedCache& cache);
+  // `onStart` runs first on the thread (a window lowers its priority there, so that the window
+  // and a running show come first).
+  explicit BackgroundPreparer(PreparedCache& cache, std::function<void()> onStart = nullptr);
   // Stops after the picture being made, and waits for the thread.
   ~BackgroundPreparer();
   BackgroundPreparer(const BackgroundPreparer&) = delete;
@@ -59,6 +62,9 @@ class BackgroundPreparer {
   // Replaces the work: the show's picture files (records of opened files need no preparing)
   // with its options, starting at picture `first`.
   void Prepare(const ShowDocument& doc, size_t first = 0);
+  // While paused no new picture is started (a save runs and wants the processors); the one
+  // being made is finished.
+  void Pause(bool paused);
   // Pictures still to look at (for tests and the status bar).
   size_t Waiting();
   // Waits until every picture given is made (tests).
@@ -72,11 +78,14 @@ class BackgroundPreparer {
   std::condition_variable wake_, idle_;
   std::vector<fs::path> queue_;  // in the order to make them
   ConvertOptions options_;
-  bool stop_ = false, busy_ = false;
+  bool stop_ = false, busy_ = false, paused_ = false;
   std::thread thread_;
 };
 
 // The show Try it plays at once: from the picture at `first` on, then from the start, only the
 // pictures that are ready (records kept as they are, and picture files the cache holds for the
-// show's options), the one at `first` always. Pictures with a problem are left out.
-ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCache& cache);
+// show's options), the one at `first` always, at most `most` of them (a try of a few minutes,
+// written in a moment however large the show). Pictures with a problem are left out.
+inline constexpr size_t TryItPictures = 24;
+ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCache& cache,
+                        size_t most = TryItPictures);

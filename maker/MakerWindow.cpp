@@ -73,7 +73,8 @@ MakerWindow::MakerWindow() {
   GetTempPathW(MAX_PATH, temporary);
   prepared_ = std::make_unique<PreparedCache>(fs::path(temporary) / L"PicShow Maker" / L"Prepared pictures",
                                               uint64_t{2} << 30);
-  preparer_ = std::make_unique<BackgroundPreparer>(*prepared_);
+  preparer_ = std::make_unique<BackgroundPreparer>(
+      *prepared_, [] { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); });
   storyboard_->SetDpi(dpi_);
   DragAcceptFiles(Handle(), TRUE);
   Layout();
@@ -520,6 +521,7 @@ void MakerWindow::Save(SaveKind kind) {
   }
   saveKind_ = kind;
   editsAtSave_ = edits_;
+  preparer_->Pause(true);  // the save has the processors; what it makes it keeps in the cache
   save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, saved, output,
                                     kind == SaveKind::TryIt, std::move(write));
   savingText_ = L"Saving " + output.wstring() + L"\u2026";
@@ -538,6 +540,7 @@ void MakerWindow::OnSaveFinished() {
   const bool cancelled = job->Cancelled();
   const fs::path output = job->Output();
   job.reset();  // joins the worker
+  preparer_->Pause(false);
   ShowWindow(progress_, SW_HIDE);
   ShowWindow(cancel_, SW_HIDE);
   const fs::path reopen = std::exchange(reopenAfterSave_, fs::path());

@@ -95,7 +95,11 @@ TEST_F(PreparedPicturesTest, PicturesAreMadeAheadAndTryItTakesWhatIsReadyFromThe
   some.pictures.resize(2);  // pictures 1 and 2 made ahead
   {
     BackgroundPreparer preparer(cache);
+    preparer.Pause(true);  // while a save runs
     preparer.Prepare(some);
+    EXPECT_EQ(preparer.Waiting(), 2u);
+    EXPECT_FALSE(cache.Has(some.pictures[0].source.file, options));
+    preparer.Pause(false);
     preparer.WaitIdle();
     EXPECT_EQ(preparer.Waiting(), 0u);
   }
@@ -104,6 +108,7 @@ TEST_F(PreparedPicturesTest, PicturesAreMadeAheadAndTryItTakesWhatIsReadyFromThe
   for (const ShowPicture& p : tried.pictures) order += p.name;
   EXPECT_EQ(order, "312");  // from the selected one, round to the start, only what is ready
   EXPECT_EQ(tried.show.caption, doc.show.caption);
+  EXPECT_EQ(ReadyToTry(doc, 2, cache, 2).pictures.size(), 2u) << "at most as many as asked";
 
   doc.pictures[0].problem = "it is empty";
   tried = ReadyToTry(doc, 0, cache);
