@@ -191,7 +191,7 @@ BuildReport BuildScreensaver(const BuildOptions& options, std::ostream& log,
   show.output = output;
   for (const InputPicture& input : inputs) {
     ShowSource source;
-    source.path = input.path;
+    source.source.file = input.path;
     source.decodeBytes = input.decodeBytes;
     show.pictures.push_back(source);
   }

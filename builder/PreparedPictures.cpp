@@ -26,12 +26,13 @@ uint64_t Fnv1a(const std::string& text) {
 }
 
 std::vector<uint8_t> ReadEntry(const fs::path& path) {
-  std::vector<uint8_t> bytes;
+  std::error_code error;
+  const uint64_t size = fs::file_size(path, error);
+  if (error || size > MaxWholeFileBytes) return {};
   FileHandle file = OpenFile(path, "rb");
-  if (!file) return bytes;
-  uint8_t chunk[1 << 16];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
-  if (std::ferror(file.get())) bytes.clear();
+  if (!file) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
   return bytes;
 }
 
@@ -196,7 +197,7 @@ void BackgroundPreparer::Prepare(const ShowDocument& doc, size_t first) {
   const size_t count = doc.pictures.size();
   for (size_t n = 0; n < count; ++n) {
     const ShowPicture& picture = doc.pictures[(first + n) % count];
-    if (!picture.record && picture.problem.empty()) files.push_back(picture.source.file);
+    if (!picture.source.record && picture.problem.empty()) files.push_back(picture.source.file);
   }
   std::reverse(files.begin(), files.end());  // taken from the back
   {
@@ -264,7 +265,7 @@ ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCac
     // A record larger than the fit box is shrunk by the save, like a picture file not yet made.
     const bool shrinks = options.fitWidth > 0 && options.fitHeight > 0 &&
                          (picture.width > options.fitWidth || picture.height > options.fitHeight);
-    const bool isReady = picture.record ? !shrinks : cache.Has(picture.source.file, options);
+    const bool isReady = picture.source.record ? !shrinks : cache.Has(picture.source.file, options);
     if (n == 0 || isReady) ready.pictures.push_back(picture);
   }
   return ready;

@@ -25,7 +25,7 @@ std::vector<size_t> ValidIndices(const ShowDocument& doc, const std::vector<size
 
 // The picture's own name for sorting: a file's name, a record's NAME.
 std::string SortName(const ShowPicture& picture) {
-  return picture.record ? picture.name : PathToUtf8(picture.source.file.filename());
+  return picture.source.record ? picture.name : PathToUtf8(picture.source.file.filename());
 }
 
 }  // namespace
@@ -129,10 +129,10 @@ void SortPictures(ShowDocument& doc, SortOrder order) {
       if (!picture.dateTaken.empty()) continue;
       try {
         std::vector<uint8_t> start;
-        if (picture.record) {
-          FilePart head = picture.source;
-          head.length = std::min<uint64_t>(head.length, RecordHeadBytes);
-          start = RecordJpeg(ReadFilePart(head));
+        if (picture.source.record) {
+          const PictureSource& record = picture.source;
+          start = RecordJpeg(ReadFilePart(FilePart{record.file, false, record.offset,
+                                                   std::min<uint64_t>(record.length, RecordHeadBytes)}));
         } else {
           start = ReadFileStart(picture.source.file, HeaderBytes);
         }
@@ -155,12 +155,13 @@ void ChangePictures(ShowDocument& doc, const std::vector<size_t>& indices,
 }
 
 std::vector<uint8_t> ReadPictureBytes(const ShowPicture& picture) {
-  std::vector<uint8_t> bytes = ReadFilePart(picture.source);
-  return picture.record ? RecordJpeg(std::move(bytes)) : bytes;
+  const PictureSource& source = picture.source;
+  if (!source.record) return ReadWholeFile(source.file);
+  return RecordJpeg(ReadFilePart(FilePart{source.file, false, source.offset, source.length}));
 }
 
 std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {
-  if (picture.record) return picture.problem;
+  if (picture.source.record) return picture.problem;
   PictureHeader header;
   picture.problem = PictureFileProblem(picture.source.file, options, header);
   picture.width = header.width;
@@ -170,7 +171,7 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {
 
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height) {
   const std::vector<uint8_t> bytes = ReadPictureBytes(picture);
-  if (picture.record) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
+  if (picture.source.record) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
   // A picture file is made as a save makes it (upright, any kind), at the thumbnail's size.
   ConvertOptions small;
   small.fitWidth = width;

@@ -10,6 +10,7 @@
 #include "FileIo.h"
 #include "Inputs.h"
 #include "Picture.h"
+#include "PictureSource.h"
 #include "ShowWriter.h"
 
 #include <package/PackageWriter.h>
@@ -42,12 +43,7 @@ inline constexpr int LastEffect = 41;    // effects 1 to 41
 inline constexpr int MaxWait = 99;       // WAIT is two digits
 
 struct ShowPicture {
-  // Where the bytes are. For a picture file, the file (whole). For a record of an opened file,
-  // the record's body (behind its 4-byte length field): `record` is set and `form` says whether
-  // the body is the header form or the bare JPEG.
-  FilePart source;
-  bool record = false;
-  RecordForm form = RecordForm::Header;
+  PictureSource source;       // where its bytes are: a picture file, or a record of an opened file
   int width = 0, height = 0;  // pixel size from the header, once known (0: not yet)
 
   std::string name;     // NAME of its section: the file name without extension, or as opened

@@ -6,15 +6,15 @@
 
 namespace {
 
-bool SamePart(const FilePart& a, const FilePart& b) {
-  return std::tie(a.file, a.whole, a.offset, a.length) == std::tie(b.file, b.whole, b.offset, b.length);
+bool SameSource(const PictureSource& a, const PictureSource& b) {
+  return std::tie(a.file, a.record, a.offset, a.length, a.form) == std::tie(b.file, b.record, b.offset, b.length, b.form);
 }
 
 bool SamePicture(const ShowPicture& a, const ShowPicture& b) {
-  return SamePart(a.source, b.source) &&
-         std::tie(a.record, a.form, a.width, a.height, a.name, a.caption, a.local, a.wait, a.placement, a.effect,
-                  a.dateTaken, a.problem) == std::tie(b.record, b.form, b.width, b.height, b.name, b.caption,
-                                                      b.local, b.wait, b.placement, b.effect, b.dateTaken, b.problem);
+  return SameSource(a.source, b.source) &&
+         std::tie(a.width, a.height, a.name, a.caption, a.local, a.wait, a.placement, a.effect, a.dateTaken,
+                  a.problem) == std::tie(b.width, b.height, b.name, b.caption, b.local, b.wait, b.placement,
+                                         b.effect, b.dateTaken, b.problem);
 }
 
 // Where a picture's bytes are: the pictures of two states are matched by it. In the path's own
@@ -108,7 +108,7 @@ size_t PathBytes(const fs::path& path) { return (path.native().capacity() + 1) *
 size_t FilePartBytes(const FilePart& part) { return PathBytes(part.file); }
 
 size_t PictureBytes(const ShowPicture& p) {
-  return sizeof p + FilePartBytes(p.source) + TextBytes(p.name) + TextBytes(p.caption) + TextBytes(p.dateTaken) +
+  return sizeof p + PathBytes(p.source.file) + TextBytes(p.name) + TextBytes(p.caption) + TextBytes(p.dateTaken) +
          TextBytes(p.problem);
 }
 

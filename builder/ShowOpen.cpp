@@ -105,9 +105,8 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
     const size_t index = record.index;
     const uint32_t length = record.length;
     ShowPicture picture;
-    picture.record = true;
+    picture.source.record = true;
     picture.source.file = path;
-    picture.source.whole = false;
     picture.source.offset = base + record.offset;
     picture.source.length = length;
     const std::string entry = index < playList.size() ? playList[index] : PlayListEntry(IniFile(), 0);
@@ -125,7 +124,7 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
     try {
       const std::vector<uint8_t> head =
           file.ReadBytesAt(record.offset, std::min<uint64_t>(length, RecordHeadBytes));
-      picture.form = HasJfifRecordHeader(head.data(), head.size()) ? RecordForm::Header : RecordForm::Bare;
+      picture.source.form = HasJfifRecordHeader(head.data(), head.size()) ? RecordForm::Header : RecordForm::Bare;
       const PictureSize size = RecordPictureSize(file, record.offset, length, head);
       picture.width = size.width;
       picture.height = size.height;

@@ -112,7 +112,7 @@ std::string ShowLimitProblem(const ShowDocument& doc) {
     if (!picture.problem.empty()) continue;
     ++pictures;
     // Records kept as they are take their own size; a picture file may still shrink.
-    if (picture.record && !MustShrink(picture, convert)) bytes += 4 + picture.source.length;
+    if (picture.source.record && !MustShrink(picture, convert)) bytes += 4 + picture.source.length;
   }
   if (pictures > limits.pictures) return TooManyPicturesMessage(pictures, limits);
   if (bytes > limits.pictureStreamBytes) {
@@ -151,12 +151,8 @@ SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const 
       continue;
     }
     ShowSource source;
-    source.path = picture.source.file;
-    if (picture.record) {
-      source.record = true;
-      source.offset = picture.source.offset;
-      source.length = static_cast<uint32_t>(picture.source.length);
-      source.form = picture.form;
+    source.source = picture.source;
+    if (picture.source.record) {
       source.shrink = MustShrink(picture, show.convert);
       source.decodeBytes = uint64_t(picture.width) * uint64_t(picture.height) * 4;
     } else {

@@ -23,22 +23,23 @@ struct Prepared {
   std::string error;          // empty on success
 };
 
-Prepared PrepareSource(const ShowSource& source, const ConvertOptions& convert, PreparedCache* cache) {
+Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, PreparedCache* cache) {
   Prepared result;
+  const PictureSource& source = item.source;
   try {
     if (!source.record) {
-      std::optional<PreparedPicture> kept = cache ? cache->Find(source.path, convert) : std::nullopt;
+      std::optional<PreparedPicture> kept = cache ? cache->Find(source.file, convert) : std::nullopt;
       if (kept) {
         result.picture = std::move(*kept);
       } else {
-        result.picture = PreparePicture(ReadWholeFile(source.path), convert);
-        if (cache) cache->Keep(source.path, convert, result.picture);
+        result.picture = PreparePicture(ReadWholeFile(source.file), convert);
+        if (cache) cache->Keep(source.file, convert, result.picture);
       }
     } else {
-      RefuseSpecialFile(source.path);
-      FileByteSource file{FilePath(source.path.native())};
-      std::vector<uint8_t> body = file.ReadBytesAt(source.offset, source.length);
-      if (source.shrink) {
+      RefuseSpecialFile(source.file);
+      FileByteSource file{FilePath(source.file.native())};
+      std::vector<uint8_t> body = file.ReadBytesAt(source.offset, static_cast<uint32_t>(source.length));
+      if (item.shrink) {
         result.picture = PreparePicture(RecordJpeg(std::move(body)), convert);
       } else {
         result.picture.jpeg = RecordJpeg(body);
@@ -143,13 +144,15 @@ std::string PictureFileProblem(const fs::path& path, const ConvertOptions& conve
   try {
     uint64_t size = 0;
     FileHandle file = OpenRegularFile(path, size);
-    std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(size, HeaderBytes)));
-    start.resize(start.empty() ? 0 : std::fread(start.data(), 1, start.size(), file.get()));
-    if (std::ferror(file.get())) throw AppError("cannot read " + name);
-    if (StartsLikeJpeg(start.data(), start.size())) {
+    uint8_t kind[3] = {};
+    if (std::fread(kind, 1, sizeof kind, file.get()) == sizeof kind && StartsLikeJpeg(kind, sizeof kind)) {
       header = JpegPictureHeader(ReadJpegFrame(FileBytesAt(file.get()), size), convert);
       return "";
     }
+    std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(size, HeaderBytes)));
+    std::rewind(file.get());
+    start.resize(start.empty() ? 0 : std::fread(start.data(), 1, start.size(), file.get()));
+    if (std::ferror(file.get())) throw AppError("cannot read " + name);
     try {
       header = ReadPictureHeader(start, start.size() >= size, convert);
     } catch (const PictureHeaderIncomplete&) {
@@ -181,17 +184,17 @@ BuildReport WriteShow(const ShowWrite& show) {
       if (cancelled()) return Prepared();
       return PrepareSource(show.pictures[i], show.convert, show.cache);
     }, [&](size_t i) {
-      const ShowSource& source = show.pictures[i];
-      if (source.record) return source.length + (source.shrink ? source.decodeBytes : 0);
+      const ShowSource& item = show.pictures[i];
+      if (item.source.record) return item.source.length + (item.shrink ? item.decodeBytes : 0);
       std::error_code error;
-      const uint64_t file = fs::file_size(source.path, error);
-      return source.decodeBytes + (error ? 0 : file);
+      const uint64_t file = fs::file_size(item.source.file, error);
+      return item.decodeBytes + (error ? 0 : file);
     }, budget);
     for (size_t i = 0; i < show.pictures.size(); ++i) {
       Prepared prepared = pipeline.Take(i);
       if (cancelled()) throw SaveCancelled();
-      const ShowSource& source = show.pictures[i];
-      const std::string name = PathToUtf8(source.path);
+      const PictureSource& source = show.pictures[i].source;
+      const std::string name = PathToUtf8(source.file);
       if (!prepared.error.empty()) {
         // A message from the file layer names the file already.
         std::string message = source.record ? "picture " + std::to_string(i + 1) + " of " + name + ": " + prepared.error
@@ -209,7 +212,7 @@ BuildReport WriteShow(const ShowWrite& show) {
         ++report.kept;
       } else {
         std::vector<uint8_t> head;
-        const RecordForm form = source.form ? *source.form : show.forms[stored.size() % show.forms.size()];
+        const RecordForm form = source.record ? source.form : show.forms[stored.size() % show.forms.size()];
         AppendPictureRecordHead(head, picture.jpeg.size(), form);
         spool.Write(head);
         spool.Write(picture.jpeg);

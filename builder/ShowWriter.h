@@ -6,6 +6,7 @@
 // order; the finished file is then written under a temporary name and renamed into place.
 #include "FileIo.h"
 #include "Picture.h"
+#include "PictureSource.h"
 
 #include <package/PackageWriter.h>
 
@@ -35,17 +36,14 @@ struct SaveCancelled : std::runtime_error {
   SaveCancelled() : std::runtime_error("the save was cancelled; nothing was written") {}
 };
 
-// One picture to store: a picture file, or the body of a record in a finished file.
+// One picture to store: a picture file, or the body of a record in a finished file. A record is
+// copied as it is, in its own form, unless its JPEG is larger than the fit box (`shrink`): then it
+// is prepared as a picture file would be, and written in its own form. Picture files take the
+// show's forms in turn.
 struct ShowSource {
-  fs::path path;         // the picture file, or the file holding the record
-  bool record = false;   // the record body of `length` bytes at file offset `offset`
-  uint64_t offset = 0;
-  uint32_t length = 0;
-  // A record is copied as it is, unless its JPEG is larger than the fit box: then it is prepared
-  // as a picture file would be, and written in its own form.
+  PictureSource source;
   bool shrink = false;
-  std::optional<RecordForm> form;  // a record's own form; files take the show's forms in turn
-  uint64_t decodeBytes = 0;        // what making the picture costs, from its header
+  uint64_t decodeBytes = 0;  // what making the picture costs, from its header
 };
 
 class PreparedCache;

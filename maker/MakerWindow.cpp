@@ -211,7 +211,11 @@ void MakerWindow::AddInputs(const std::vector<std::wstring>& inputs) {
   // At the end, so the selection stays as it was; nothing is recorded when nothing can be added.
   ShowDocument changed = doc_;
   const size_t added = InsertPictures(changed, changed.pictures.size(), utf8).size();
-  EditShow(maker::PicturesAction("Add", added), "", [&] { doc_ = std::move(changed); });
+  EditShow(maker::PicturesAction("Add", added), "", [&] {
+    doc_ = std::move(changed);
+    // Asked for at once, so that nothing is prepared ahead of their thumbnails.
+    storyboard_->RequestThumbnails();
+  });
   if (name_.empty() && inputs.size() == 1) {
     name_ = PathFromUtf8(utf8.front()).stem().wstring();
     UpdateTitle();
@@ -510,7 +514,7 @@ void MakerWindow::Save(SaveKind kind) {
   if (kind == SaveKind::Screensaver || kind == SaveKind::SaveAs) {
     for (const ShowPicture& p : doc_.pictures) {
       std::error_code error;
-      if (p.record && fs::equivalent(p.source.file, output, error)) reopenAfterSave_ = output;
+      if (p.source.record && fs::equivalent(p.source.file, output, error)) reopenAfterSave_ = output;
     }
   }
   SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(doc_.pictures.size()));

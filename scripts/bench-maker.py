@@ -62,10 +62,17 @@ def djpeg_seconds(folder):
     return time.monotonic() - start
 
 
-def picpack_seconds(folder, engine, output):
-    picpack = os.path.join(ROOT, "build", "native", "tools", "picpack", "picpack")
+def windows(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def picpack_seconds(session, folder, output):
+    """picpack.exe under Wine, as the Maker runs, over the same photos with the same options
+    (fit 3840x2160, quality 90: both programs' defaults)."""
     start = time.monotonic()
-    subprocess.run([picpack, "-q", "-e", engine, "-o", output, folder], check=True)
+    subprocess.run([WINE, os.path.join(DIST, "picpack.exe"), "-q", "-e", windows(os.path.join(DIST, "PicShow.scr")),
+                    "-o", windows(output), windows(folder)], env=session.env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
     return time.monotonic() - start
 
 
@@ -112,7 +119,7 @@ def saved_seconds(session, wid, path, keys, dialog_path=None):
 
 def try_and_save(session, tools, folder, name, count):
     """F5 right after the folder opens, F5 after a caption, a first and a second Save."""
-    maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"), "Z:" + folder.replace("/", "\\"))
+    maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"), windows(folder))
     try:
         wid = session.wait_window(f"{name} \u2014 PicShow Maker", 60)
         time.sleep(1)
@@ -173,8 +180,7 @@ def main():
         for cache in glob.glob(session.drive_c("users", "**", "PicShow Maker"), recursive=True):
             shutil.rmtree(cache, ignore_errors=True)
         cold, edited, first, second = try_and_save(session, tools, folder, name, args.photos)
-        engine = os.path.join(DIST, "PicShow.scr")
-        picpack = picpack_seconds(folder, engine, os.path.join(WORK, "picpack.scr"))
+        picpack = picpack_seconds(session, folder, os.path.join(WORK, "picpack.scr"))
     finally:
         session.stop()
     longest = float(values["max_ms"])
@@ -198,7 +204,7 @@ def main():
           f"{verdict(0 <= cold <= 3)}")
     print(f"  Try it after one caption: first picture {edited:.2f} s after F5 (goal <= 3 s): "
           f"{verdict(0 <= edited <= 3)}")
-    print(f"  first Save: {first:.2f} s; native picpack over the same photos: {picpack:.2f} s "
+    print(f"  first Save: {first:.2f} s; picpack.exe over the same photos: {picpack:.2f} s "
           f"(goal: no slower): {verdict(0 <= first <= picpack)}")
     print(f"  second Save after one caption: {second:.2f} s (goal <= 2 s): {verdict(0 <= second <= 2)}")
 

@@ -106,9 +106,8 @@ TEST(ShowDocument, CaptionCharactersACodePageCannotHoldAreNamed) {
 TEST(ShowDocument, AShowOverThePackagesLimitsSaysByHowMuch) {
   ShowDocument doc;
   ShowPicture record;
-  record.record = true;
+  record.source.record = true;
   record.source.file = "show.scr";
-  record.source.whole = false;
   record.source.length = 1000;
   doc.pictures.assign(PackageLimits().pictures + 3, record);
   EXPECT_NE(ShowLimitProblem(doc).find("these are 3 too many"), std::string::npos) << ShowLimitProblem(doc);
@@ -191,9 +190,9 @@ TEST_F(ShowFileTest, OpeningAndSavingAShowWritesItsPackageAgainByteForByte) {
   EXPECT_EQ(doc.pictures[2].effect, RandomEffect);
   EXPECT_EQ(doc.pictures[0].wait, 7);
   EXPECT_EQ(doc.pictures[0].placement, Placement::Fill);
-  EXPECT_EQ(doc.pictures[1].form, RecordForm::Bare);
+  EXPECT_EQ(doc.pictures[1].source.form, RecordForm::Bare);
   EXPECT_EQ(doc.pictures[1].width, 64);
-  EXPECT_TRUE(doc.pictures[1].record);
+  EXPECT_TRUE(doc.pictures[1].source.record);
 
   SaveScreensaver(doc, scratch / "Again.scr", engine);
   EXPECT_EQ(ReadTestFile(scratch / "Again.scr"), ReadTestFile(scratch / "Trip.scr"));
