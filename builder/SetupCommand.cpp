@@ -86,7 +86,7 @@ std::vector<uint8_t> DefaultSetupLogo(const std::vector<uint8_t>& firstJpeg) {
   return EncodeBmp24(CoveringPicture(ReadPictureRecord(firstJpeg.data(), firstJpeg.size()), 350, 200));
 }
 
-std::vector<uint8_t> SetupLogoFromFile(const fs::path& path) {
+std::vector<uint8_t> SetupLogoFromFile(const fs::path& path, bool commandLine) {
   const std::string name = PathToUtf8(path);
   std::vector<uint8_t> bytes = ReadWholeFile(path);
   try {
@@ -100,6 +100,7 @@ std::vector<uint8_t> SetupLogoFromFile(const fs::path& path) {
     convert.fitWidth = SetupLogoFitWidth;
     convert.fitHeight = SetupLogoFitHeight;
     convert.quality = 95;
+    convert.commandLine = commandLine;
     // Its header first, as a build checks a picture: one too large to read is refused before
     // anything is decoded.
     ReadPictureHeader(bytes, true, convert);

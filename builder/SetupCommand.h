@@ -40,8 +40,9 @@ inline constexpr int SetupLogoFitWidth = 800, SetupLogoFitHeight = 600;
 // Setup can show byte for byte; a JPEG, PNG or any other picture picpack reads (a BMP of another
 // kind included) made upright, shrunk to fit SetupLogoFitWidth x SetupLogoFitHeight and stored as
 // a 24-bit BMP. Fails at once with AppError naming the file and the reason ("it is not a picture
-// picpack can read (...)", "it is a damaged JPEG (...)").
-std::vector<uint8_t> SetupLogoFromFile(const fs::path& path);
+// picpack can read (...)", "it is a damaged JPEG (...)"); with `commandLine` false the reasons
+// name no program or option, as a window says them.
+std::vector<uint8_t> SetupLogoFromFile(const fs::path& path, bool commandLine = true);
 
 // The logo of a setup file that names none: the 350 x 200 frame filled by the middle of the
 // show's first picture (its JPEG).

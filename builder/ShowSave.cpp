@@ -212,7 +212,7 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
   setup.title = doc.show.setupTitle.empty() ? name : doc.show.setupTitle;
   const FilePart& logo = doc.show.setupLogo;
   setup.logoBitmap = logo.Empty() ? DefaultSetupLogo(firstJpeg)
-                     : logo.whole ? SetupLogoFromFile(logo.file)
+                     : logo.whole ? SetupLogoFromFile(logo.file, false)
                                   : ReadFilePart(logo);
   setup.codePage = doc.show.codePage;
   if (std::fseek(payload.Get(), 0, SEEK_SET) != 0) throw AppError("cannot read back the screensaver written");

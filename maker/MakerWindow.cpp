@@ -526,6 +526,8 @@ void MakerWindow::Save(SaveKind kind) {
   saveKind_ = kind;
   editsAtSave_ = edits_;
   preparer_->Pause(true);  // the save has the processors; what it makes it keeps in the cache
+  // Try it writes a few pictures and must start at once: the thumbnails wait that moment.
+  if (kind == SaveKind::TryIt) storyboard_->PauseThumbnails(true);
   save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, saved, output,
                                     kind == SaveKind::TryIt, std::move(write));
   savingText_ = L"Saving " + output.wstring() + L"\u2026";
@@ -545,6 +547,7 @@ void MakerWindow::OnSaveFinished() {
   const fs::path output = job->Output();
   job.reset();  // joins the worker
   preparer_->Pause(false);
+  storyboard_->PauseThumbnails(false);
   ShowWindow(progress_, SW_HIDE);
   ShowWindow(cancel_, SW_HIDE);
   const fs::path reopen = std::exchange(reopenAfterSave_, fs::path());

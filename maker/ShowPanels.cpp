@@ -330,7 +330,7 @@ void ShowPanels::ChooseFile(int id, const wchar_t* title, const wchar_t* typeNam
       const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       std::string reason;
       try {
-        SetupLogoFromFile(part.file);
+        SetupLogoFromFile(part.file, false);
       } catch (const std::exception& error) {
         reason = error.what();
       }

@@ -46,6 +46,10 @@ class Storyboard {
   void ApplyFindings(ShowDocument& doc) const;
   // A picture's thumbnail for the effect preview (empty until made).
   const Bitmap24& PictureOf(const ShowPicture& picture);
+  // While paused no new thumbnail is started.
+  void PauseThumbnails(bool paused) {
+    if (workers_) workers_->Pause(paused);
+  }
   // Thumbnails asked for and not made yet.
   size_t Waiting() const;
 

@@ -20,6 +20,14 @@ ThumbnailWorkers::~ThumbnailWorkers() {
   while (PeekMessageW(&msg, window_, message_, message_, PM_REMOVE)) TakeResult(msg.lParam);
 }
 
+void ThumbnailWorkers::Pause(bool paused) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = paused;
+  }
+  wake_.notify_all();
+}
+
 void ThumbnailWorkers::Request(const std::string& key, const ShowPicture& picture) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -39,7 +47,7 @@ void ThumbnailWorkers::Work() {
     std::pair<std::string, ShowPicture> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      wake_.wait(lock, [&] { return stop_ || (!queue_.empty() && !paused_); });
       if (stop_) return;
       job = std::move(queue_.front());
       queue_.pop_front();

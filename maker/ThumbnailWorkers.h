@@ -33,6 +33,8 @@ class ThumbnailWorkers {
 
   // Makes the thumbnail of `picture` (a copy is kept); the result carries `key`.
   void Request(const std::string& key, const ShowPicture& picture);
+  // While paused no new thumbnail is started (Try it wants the processors for a moment).
+  void Pause(bool paused);
   // The result a posted message carries; the caller owns it from here on.
   static std::unique_ptr<ThumbnailResult> TakeResult(LPARAM lParam);
 
@@ -45,6 +47,6 @@ class ThumbnailWorkers {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::pair<std::string, ShowPicture>> queue_;
-  bool stop_ = false;
+  bool stop_ = false, paused_ = false;
   std::vector<std::thread> threads_;
 };

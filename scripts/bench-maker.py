@@ -104,7 +104,8 @@ def type_caption(session, wid, text):
 
 
 def saved_seconds(session, wid, path, keys, dialog_path=None):
-    """Times a save from its keys until the file is written anew (renamed into place)."""
+    """Times a save from the key that starts it (Ctrl+S, or Return in the save dialog) until the
+    file is written anew (renamed into place)."""
     before = os.stat(path).st_mtime_ns if os.path.exists(path) else 0
     start = time.monotonic()
     session.key(wid, *keys)
@@ -112,6 +113,7 @@ def saved_seconds(session, wid, path, keys, dialog_path=None):
         dialog = session.wait_window("Save screensaver", 30)
         session.key(dialog, "Home", "shift+End")
         session.xdotool("type", "--delay", "10", dialog_path)
+        start = time.monotonic()
         session.key(dialog, "Return")
     done = wait_until(lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before, 900, interval=0.05)
     return time.monotonic() - start if done else -1.0
