@@ -113,15 +113,16 @@ bool PreparedCache::Has(const fs::path& picture, const ConvertOptions& options) 
 
 void PreparedCache::Keep(const fs::path& picture, const ConvertOptions& options, const PreparedPicture& prepared) {
   const std::string key = Key(picture, options);
-  if (key.empty() || prepared.jpeg.empty()) return;
+  // A picture stored as it is needs no JPEG here: the file is read again, the key says it is
+  // unchanged.
+  const bool mark = prepared.handling == PictureHandling::Kept;
+  if (key.empty() || (prepared.jpeg.empty() && !mark)) return;
   std::vector<uint8_t> head(Mark, Mark + sizeof Mark);
   PutU32(head, static_cast<uint32_t>(key.size()));
   head.insert(head.end(), key.begin(), key.end());
   PutU32(head, static_cast<uint32_t>(prepared.width));
   PutU32(head, static_cast<uint32_t>(prepared.height));
   PutU32(head, static_cast<uint32_t>(prepared.handling));
-  // A picture stored as it is needs no copy: the file is read again, the key says it is unchanged.
-  const bool mark = prepared.handling == PictureHandling::Kept;
   const std::vector<uint8_t> none;
   const std::vector<uint8_t>& jpeg = mark ? none : prepared.jpeg;
   PutU32(head, static_cast<uint32_t>(jpeg.size()));

@@ -27,7 +27,8 @@ class PreparedCache {
   // The picture prepared earlier from this file with these options, if the file has not changed.
   std::optional<PreparedPicture> Find(const fs::path& picture, const ConvertOptions& options) const;
   bool Has(const fs::path& picture, const ConvertOptions& options) const;
-  // Keeps a prepared picture; safe on several threads at once.
+  // Keeps a prepared picture (one stored as it is, PictureHandling::Kept, as a mark: its JPEG may
+  // be left empty); safe on several threads at once.
   void Keep(const fs::path& picture, const ConvertOptions& options, const PreparedPicture& prepared);
 
   const fs::path& Folder() const { return folder_; }

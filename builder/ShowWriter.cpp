@@ -21,6 +21,7 @@ struct Prepared {
   PreparedPicture picture;
   std::vector<uint8_t> body;  // a record copied as it is; empty otherwise
   std::string error;          // empty on success
+  bool made = false;          // made now from a picture file (not taken from the cache)
 };
 
 Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, PreparedCache* cache) {
@@ -33,7 +34,7 @@ Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, Pr
         result.picture = std::move(*kept);
       } else {
         result.picture = PreparePicture(ReadWholeFile(source.file), convert);
-        if (cache) cache->Keep(source.file, convert, result.picture);
+        result.made = true;
       }
     } else {
       RefuseSpecialFile(source.file);
@@ -166,7 +167,127 @@ std::string PictureFileProblem(const fs::path& path, const ConvertOptions& conve
   }
 }
 
+namespace {
+
+// What the build says of a picture that cannot be made: the message names it (a message from the
+// file layer names the file already).
+std::string PictureMessage(size_t index, const PictureSource& source, const std::string& error) {
+  const std::string name = PathToUtf8(source.file);
+  if (source.record) return "picture " + std::to_string(index + 1) + " of " + name + ": " + error;
+  return error.find(name) == std::string::npos ? name + ": " + error : error;
+}
+
+// Writes one picture's record: a record copied as it is, or the prepared JPEG behind a record
+// head of `form`. Counts it in the report.
+void WriteRecord(PendingFile& to, const Prepared& prepared, RecordForm form, BuildReport& report) {
+  if (!prepared.body.empty()) {
+    to.WriteU32(static_cast<uint32_t>(prepared.body.size()));
+    to.Write(prepared.body);
+    ++report.kept;
+    return;
+  }
+  const PreparedPicture& picture = prepared.picture;
+  std::vector<uint8_t> head;
+  AppendPictureRecordHead(head, picture.jpeg.size(), form);
+  to.Write(head);
+  to.Write(picture.jpeg);
+  switch (picture.handling) {
+    case PictureHandling::Kept: ++report.kept; break;
+    case PictureHandling::Turned: ++report.turned; break;
+    case PictureHandling::Encoded: ++report.encoded; break;
+  }
+}
+
+// The fields before the records (preview, settings, sound) for the pictures stored.
+std::vector<uint8_t> PackageHead(const ShowWrite& show, const std::vector<size_t>& stored,
+                                 const std::vector<uint8_t>& firstJpeg) {
+  PackageContents contents;
+  contents.previewBitmap = show.preview(firstJpeg);
+  contents.settingsText = show.settingsText(stored);
+  contents.sound = show.sound;
+  contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
+  // The package writer's own layout, with no record.
+  return WriteScreensaverFile(show.engine, contents);
+}
+
+void CheckCount(const ShowWrite& show, size_t stored) {
+  if (stored > show.limits.pictures && show.countLimited) throw AppError(TooManyPicturesMessage(stored, show.limits));
+}
+
+void CheckBytes(const ShowWrite& show, uint64_t pictureBytes) {
+  if (pictureBytes > show.limits.pictureStreamBytes) {
+    throw AppError(TooLargeMessage(pictureBytes, show.limits) + "; nothing was written. " + show.tooLargeAdvice);
+  }
+}
+
+// Every picture is ready: kept in the cache for these options, or a record copied as it is.
+bool AllReady(const ShowWrite& show) {
+  if (!show.cache || show.skipBad || show.pictures.empty()) return false;
+  for (const ShowSource& item : show.pictures) {
+    if (item.source.record ? item.shrink : !show.cache->Has(item.source.file, show.convert)) return false;
+  }
+  return true;
+}
+
+// A show whose pictures are all ready is written straight into the file, without a spool: no
+// picture can turn out unreadable and be left out, so the settings text names them all before
+// the first record is written. (One that fails after all stops the save; nothing is committed.)
+BuildReport WriteReadyShow(const ShowWrite& show) {
+  auto cancelled = [&] { return show.cancel && show.cancel->load(); };
+  BuildReport report;
+  report.pictures = show.pictures.size();
+  CheckCount(show, show.pictures.size());
+  std::vector<size_t> stored(show.pictures.size());
+  for (size_t i = 0; i < stored.size(); ++i) stored[i] = i;
+  Prepared first = PrepareSource(show.pictures[0], show.convert, show.cache);
+  if (!first.error.empty()) throw AppError(PictureMessage(0, show.pictures[0].source, first.error));
+  const std::vector<uint8_t> head = PackageHead(show, stored, first.picture.jpeg);
+  std::optional<PendingFile> own;
+  PendingFile& out = show.into ? *show.into : own.emplace(show.output);
+  const uint64_t start = out.Written();
+  out.Write(head);
+  const uint64_t records = out.Written();
+  for (size_t i = 0; i < show.pictures.size(); ++i) {
+    if (cancelled()) throw SaveCancelled();
+    Prepared prepared = i == 0 ? std::move(first) : PrepareSource(show.pictures[i], show.convert, show.cache);
+    const PictureSource& source = show.pictures[i].source;
+    if (!prepared.error.empty()) throw AppError(PictureMessage(i, source, prepared.error));
+    if (prepared.made) show.cache->Keep(source.file, show.convert, prepared.picture);  // its entry had gone
+    WriteRecord(out, prepared, source.record ? source.form : show.forms[i % show.forms.size()], report);
+    if (i == 0 && show.firstJpeg) *show.firstJpeg = prepared.picture.jpeg;
+    if (show.progress) show.progress(i + 1, show.pictures.size(), out.Written() - records);
+  }
+  CheckBytes(show, out.Written() - records);
+  report.bytes = out.Written() - start;
+  if (own) own->Commit();
+  return report;
+}
+
+// Pictures made by a save go into the cache once the file is written: their JPEGs are read back
+// from the spool, where they lie at `offset`.
+struct MadePicture {
+  size_t index;
+  uint64_t offset;
+  PreparedPicture picture;  // all but the JPEG; a picture stored as it is needs none
+};
+
+void KeepMadePictures(const ShowWrite& show, std::FILE* spool, std::vector<MadePicture>& made) {
+  for (MadePicture& entry : made) {
+    PreparedPicture& picture = entry.picture;
+    if (picture.handling != PictureHandling::Kept) {
+      if (std::fseek(spool, static_cast<long>(entry.offset), SEEK_SET) != 0 ||
+          std::fread(picture.jpeg.data(), 1, picture.jpeg.size(), spool) != picture.jpeg.size()) {
+        return;  // the cache is only a shortcut
+      }
+    }
+    show.cache->Keep(show.pictures[entry.index].source.file, show.convert, picture);
+  }
+}
+
+}  // namespace
+
 BuildReport WriteShow(const ShowWrite& show) {
+  if (AllReady(show)) return WriteReadyShow(show);
   BuildReport report;
   report.pictures = show.pictures.size();
   auto cancelled = [&] { return show.cancel && show.cancel->load(); };
@@ -175,6 +296,7 @@ BuildReport WriteShow(const ShowWrite& show) {
   PendingFile spool(show.output, "records");
   std::vector<size_t> stored;
   std::vector<uint8_t> firstJpeg;
+  std::vector<MadePicture> made;
   {
     const unsigned jobs = show.jobs ? show.jobs : std::max(1u, std::thread::hardware_concurrency());
     // Pictures are made at once only while what they cost, with the file each is read from,
@@ -194,54 +316,33 @@ BuildReport WriteShow(const ShowWrite& show) {
       Prepared prepared = pipeline.Take(i);
       if (cancelled()) throw SaveCancelled();
       const PictureSource& source = show.pictures[i].source;
-      const std::string name = PathToUtf8(source.file);
       if (!prepared.error.empty()) {
-        // A message from the file layer names the file already.
-        std::string message = source.record ? "picture " + std::to_string(i + 1) + " of " + name + ": " + prepared.error
-                              : prepared.error.find(name) == std::string::npos ? name + ": " + prepared.error
-                                                                               : prepared.error;
+        const std::string message = PictureMessage(i, source, prepared.error);
         if (!show.skipBad) throw AppError(message);
         if (show.leftOut) show.leftOut(message);
         ++report.skipped;
         continue;
       }
       PreparedPicture& picture = prepared.picture;
-      if (!prepared.body.empty()) {
-        spool.WriteU32(static_cast<uint32_t>(prepared.body.size()));
-        spool.Write(prepared.body);
-        ++report.kept;
-      } else {
-        std::vector<uint8_t> head;
-        const RecordForm form = source.record ? source.form : show.forms[stored.size() % show.forms.size()];
-        AppendPictureRecordHead(head, picture.jpeg.size(), form);
-        spool.Write(head);
-        spool.Write(picture.jpeg);
-        switch (picture.handling) {
-          case PictureHandling::Kept: ++report.kept; break;
-          case PictureHandling::Turned: ++report.turned; break;
-          case PictureHandling::Encoded: ++report.encoded; break;
-        }
+      const RecordForm form = source.record ? source.form : show.forms[stored.size() % show.forms.size()];
+      if (prepared.made && show.cache) {
+        // The JPEG follows its record head in the spool; it is read back from there later.
+        std::vector<uint8_t> recordHead;
+        AppendPictureRecordHead(recordHead, picture.jpeg.size(), form);
+        const uint64_t at = spool.Written() + recordHead.size();
+        made.push_back({i, at, PreparedPicture{std::vector<uint8_t>(picture.handling == PictureHandling::Kept ? 0 : picture.jpeg.size()),
+                                               picture.width, picture.height, picture.handling}});
       }
+      WriteRecord(spool, prepared, form, report);
       if (stored.empty()) firstJpeg = std::move(picture.jpeg);
       stored.push_back(i);
       if (show.progress) show.progress(i + 1, show.pictures.size(), spool.Written());
     }
   }
   if (stored.empty()) throw AppError("no picture could be read; nothing was written");
-  if (stored.size() > show.limits.pictures && show.countLimited) {
-    throw AppError(TooManyPicturesMessage(stored.size(), show.limits));
-  }
-  if (spool.Written() > show.limits.pictureStreamBytes) {
-    throw AppError(TooLargeMessage(spool.Written(), show.limits) + "; nothing was written. " + show.tooLargeAdvice);
-  }
-
-  PackageContents contents;
-  contents.previewBitmap = show.preview(firstJpeg);
-  contents.settingsText = show.settingsText(stored);
-  contents.sound = show.sound;
-  contents.pictureIndexField = static_cast<uint16_t>(ReadCount(IniFile(contents.settingsText)));
-  // The fields before the records, with no record: the package writer's own layout.
-  std::vector<uint8_t> head = WriteScreensaverFile(show.engine, contents);
+  CheckCount(show, stored.size());
+  CheckBytes(show, spool.Written());
+  const std::vector<uint8_t> head = PackageHead(show, stored, firstJpeg);
 
   if (cancelled()) throw SaveCancelled();
   std::optional<PendingFile> own;
@@ -252,6 +353,8 @@ BuildReport WriteShow(const ShowWrite& show) {
   if (own) own->Commit();
   if (show.firstJpeg) *show.firstJpeg = std::move(firstJpeg);
   report.bytes = head.size() + spool.Written();
+  // The file is in place; what was made for it is kept for the next save.
+  KeepMadePictures(show, spool.Get(), made);
   return report;
 }
 

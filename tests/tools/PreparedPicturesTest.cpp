@@ -55,6 +55,22 @@ TEST_F(PreparedPicturesTest, ASecondSaveTakesThePicturesTheFirstMadeAndWritesThe
   EXPECT_FALSE(cache.Find(doc.pictures[0].source.file, options));
 }
 
+TEST_F(PreparedPicturesTest, ASetupFileThroughTheCacheIsTheSameAsOneWithout) {
+  std::vector<uint8_t> installer(1000, 0x11);
+  installer[0] = 'M';
+  installer[1] = 'Z';
+  WriteTestFile(scratch / "Setup.exe", installer);
+  // Named after the show, not the file: the three are written alike.
+  SaveSetupFile(doc, scratch / "plain.exe", engine, scratch / "Setup.exe", SaveControl(), "Trip");
+  PreparedCache cache(scratch / "cache");
+  SaveControl control;
+  control.cache = &cache;
+  SaveSetupFile(doc, scratch / "first.exe", engine, scratch / "Setup.exe", control, "Trip");  // fills the cache
+  SaveSetupFile(doc, scratch / "again.exe", engine, scratch / "Setup.exe", control, "Trip");  // taken from it
+  EXPECT_EQ(ReadTestFile(scratch / "first.exe"), ReadTestFile(scratch / "plain.exe"));
+  EXPECT_EQ(ReadTestFile(scratch / "again.exe"), ReadTestFile(scratch / "plain.exe"));
+}
+
 TEST_F(PreparedPicturesTest, ADamagedOrForeignCacheEntryIsMadeAgain) {
   PreparedCache cache(scratch / "cache");
   const ConvertOptions options = ShowConvertOptions(doc.show);
