@@ -103,9 +103,22 @@ def type_caption(session, wid, text):
     time.sleep(0.5)
 
 
-def saved_seconds(session, wid, path, keys, dialog_path=None):
+def status_text(session, wintext, titles):
+    """The status bar of the Maker's window, found by any of its titles (the unsaved mark comes
+    and goes)."""
+    for title in titles:
+        r = session.wine(wintext, title)
+        text = next((line.split("\t", 1)[1] for line in r.stdout.splitlines()
+                     if line.startswith("msctls_statusbar32\t")), None)
+        if text is not None:
+            return text
+    return ""
+
+
+def saved_seconds(session, wintext, titles, wid, path, keys, dialog_path=None):
     """Times a save from the key that starts it (Ctrl+S, or Return in the save dialog) until the
-    file is written anew (renamed into place)."""
+    file is written anew (renamed into place), and until the save has ended (the status bar says
+    "Saved"; the pictures it made are then in the cache)."""
     before = os.stat(path).st_mtime_ns if os.path.exists(path) else 0
     start = time.monotonic()
     session.key(wid, *keys)
@@ -115,11 +128,13 @@ def saved_seconds(session, wid, path, keys, dialog_path=None):
         session.xdotool("type", "--delay", "10", dialog_path)
         start = time.monotonic()
         session.key(dialog, "Return")
-    done = wait_until(lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before, 900, interval=0.05)
-    return time.monotonic() - start if done else -1.0
+    written = wait_until(lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before, 900, interval=0.05)
+    in_place = time.monotonic() - start if written else -1.0
+    ended = wait_until(lambda: status_text(session, wintext, titles).startswith("Saved"), 300, interval=0.1)
+    return in_place, (time.monotonic() - start if ended else -1.0)
 
 
-def try_and_save(session, tools, folder, name, count):
+def try_and_save(session, tools, wintext, folder, name, count):
     """F5 right after the folder opens, F5 after a caption, a first and a second Save."""
     maker = session.start_program(os.path.join(tools, "PicShowMaker.exe"), windows(folder))
     try:
@@ -134,9 +149,11 @@ def try_and_save(session, tools, folder, name, count):
         edited = first_picture_seconds(session, wid)
         output = session.drive_c("out", "Bench.scr")
         os.makedirs(os.path.dirname(output), exist_ok=True)
-        first = saved_seconds(session, wid, output, ["ctrl+s"], session.windows_path(output))
+        suffix = " \u2014 PicShow Maker"
+        first = saved_seconds(session, wintext, [f"*{name}{suffix}", f"Bench{suffix}"], wid, output, ["ctrl+s"],
+                              session.windows_path(output))
         type_caption(session, wid, "!")
-        second = saved_seconds(session, wid, output, ["ctrl+s"])
+        second = saved_seconds(session, wintext, [f"*Bench{suffix}", f"Bench{suffix}"], wid, output, ["ctrl+s"])
         return cold, edited, first, second
     finally:
         maker.kill()
@@ -181,7 +198,8 @@ def main():
         # The prepared pictures of earlier runs are not there: Try it and the first save start cold.
         for cache in glob.glob(session.drive_c("users", "**", "PicShow Maker"), recursive=True):
             shutil.rmtree(cache, ignore_errors=True)
-        cold, edited, first, second = try_and_save(session, tools, folder, name, args.photos)
+        wintext = build_tool("wintext.c", "wintext.exe", unicode=True)
+        cold, edited, first, second = try_and_save(session, tools, wintext, folder, name, args.photos)
         picpack = picpack_seconds(session, folder, os.path.join(WORK, "picpack.scr"))
     finally:
         session.stop()
@@ -206,9 +224,10 @@ def main():
           f"{verdict(0 <= cold <= 3)}")
     print(f"  Try it after one caption: first picture {edited:.2f} s after F5 (goal <= 3 s): "
           f"{verdict(0 <= edited <= 3)}")
-    print(f"  first Save: {first:.2f} s; picpack.exe over the same photos: {picpack:.2f} s "
-          f"(goal: no slower): {verdict(0 <= first <= picpack)}")
-    print(f"  second Save after one caption: {second:.2f} s (goal <= 2 s): {verdict(0 <= second <= 2)}")
+    print(f"  first Save: the file in place {first[0]:.2f} s, the save ended {first[1]:.2f} s; picpack.exe over "
+          f"the same photos: {picpack:.2f} s (goal: no slower): {verdict(0 <= first[0] <= picpack)}")
+    print(f"  second Save after one caption: the file in place {second[0]:.2f} s, the save ended {second[1]:.2f} s "
+          f"(goal <= 2 s): {verdict(0 <= second[0] <= 2)}")
 
 
 if __name__ == "__main__":
