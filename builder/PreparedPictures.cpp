@@ -135,7 +135,7 @@ void PreparedCache::Keep(const fs::path& picture, const ConvertOptions& options,
     FileHandle file = OpenFile(temporary, "wb");
     if (!file) return;
     const bool written = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size() &&
-                         std::fwrite(jpeg.data(), 1, jpeg.size(), file.get()) == jpeg.size() &&
+                         (jpeg.empty() || std::fwrite(jpeg.data(), 1, jpeg.size(), file.get()) == jpeg.size()) &&
                          std::fflush(file.get()) == 0;
     file.reset();
     if (!written) {
