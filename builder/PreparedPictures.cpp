@@ -264,9 +264,7 @@ ShowDocument ReadyToTry(const ShowDocument& doc, size_t first, const PreparedCac
     const ShowPicture& picture = doc.pictures[(first + n) % count];
     if (!picture.problem.empty()) continue;
     // A record larger than the fit box is shrunk by the save, like a picture file not yet made.
-    const bool shrinks = options.fitWidth > 0 && options.fitHeight > 0 &&
-                         (picture.width > options.fitWidth || picture.height > options.fitHeight);
-    const bool isReady = picture.source.record ? !shrinks : cache.Has(picture.source.file, options);
+    const bool isReady = picture.source.record ? !MustShrink(picture, options) : cache.Has(picture.source.file, options);
     if (n == 0 || isReady) ready.pictures.push_back(picture);
   }
   return ready;

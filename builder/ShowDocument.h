@@ -171,6 +171,9 @@ std::string MusicSummary(const ShowSettings& show);
 // The show's ConvertOptions (fit box, quality, background under transparent pixels).
 ConvertOptions ShowConvertOptions(const ShowSettings& show);
 
+// Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
+bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert);
+
 // --- Saving.
 
 struct SaveControl {

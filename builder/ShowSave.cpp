@@ -18,12 +18,6 @@ namespace {
 
 const char ShrinkAdvice[] = "Leave some out, or shrink them to a smaller size or a lower quality";
 
-// Whether a record's picture is larger than the show's fit box, so that saving shrinks it.
-bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert) {
-  return convert.fitWidth > 0 && convert.fitHeight > 0 &&
-         (picture.width > convert.fitWidth || picture.height > convert.fitHeight);
-}
-
 PictureScale ScaleOf(Placement placement) {
   if (placement == Placement::Fit) return PictureScale::Fit;
   if (placement == Placement::Fill) return PictureScale::Fill;
@@ -93,6 +87,11 @@ std::vector<uint8_t> MusicOf(const ShowSettings& show) {
 }
 
 }  // namespace
+
+bool MustShrink(const ShowPicture& picture, const ConvertOptions& convert) {
+  return convert.fitWidth > 0 && convert.fitHeight > 0 &&
+         (picture.width > convert.fitWidth || picture.height > convert.fitHeight);
+}
 
 std::string MusicSummary(const ShowSettings& show) {
   if (show.music.Empty()) return "";
