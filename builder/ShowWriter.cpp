@@ -239,7 +239,14 @@ BuildReport WriteReadyShow(const ShowWrite& show) {
   CheckCount(show, show.pictures.size());
   std::vector<size_t> stored(show.pictures.size());
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = i;
-  Prepared first = PrepareSource(show.pictures[0], show.convert, show.cache);
+  // Every picture is read as it is (a cache entry or a record): two readers keep the writer fed,
+  // so reading one picture overlaps writing the one before.
+  OrderedPipeline<Prepared> pipeline(show.pictures.size(), 2, 4, [&](size_t i) {
+    if (cancelled()) return Prepared();
+    return PrepareSource(show.pictures[i], show.convert, show.cache);
+  });
+  Prepared first = pipeline.Take(0);
+  if (cancelled()) throw SaveCancelled();
   if (!first.error.empty()) throw AppError(PictureMessage(0, show.pictures[0].source, first.error));
   const std::vector<uint8_t> head = PackageHead(show, stored, first.picture.jpeg);
   std::optional<PendingFile> own;
@@ -249,7 +256,8 @@ BuildReport WriteReadyShow(const ShowWrite& show) {
   const uint64_t records = out.Written();
   for (size_t i = 0; i < show.pictures.size(); ++i) {
     if (cancelled()) throw SaveCancelled();
-    Prepared prepared = i == 0 ? std::move(first) : PrepareSource(show.pictures[i], show.convert, show.cache);
+    Prepared prepared = i == 0 ? std::move(first) : pipeline.Take(i);
+    if (cancelled()) throw SaveCancelled();
     const PictureSource& source = show.pictures[i].source;
     if (!prepared.error.empty()) throw AppError(PictureMessage(i, source, prepared.error));
     if (prepared.made) show.cache->Keep(source.file, show.convert, prepared.picture);  // its entry had gone
