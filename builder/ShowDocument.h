@@ -184,6 +184,9 @@ struct SaveControl {
   unsigned jobs = 0;  // pictures prepared at once; 0: one per processor
   // Pictures prepared by earlier saves (or ahead of time) are taken from here; none: all made.
   class PreparedCache* cache = nullptr;
+  // Try it: a screen of this size plays the show, so its first picture, when it is not in the
+  // cache, is made only as large as covering that screen needs (0: as the show says).
+  int screenWidth = 0, screenHeight = 0;
 };
 
 struct SaveReport {

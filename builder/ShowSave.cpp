@@ -3,6 +3,8 @@
 #include "ShowDocument.h"
 
 #include "EngineProgram.h"
+#include "PreparedPictures.h"
+#include "ShowWriter.h"
 #include "SetupCommand.h"
 #include "Sound.h"
 
@@ -11,6 +13,7 @@
 #include <package/Settings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -122,6 +125,27 @@ std::string ShowLimitProblem(const ShowDocument& doc) {
 
 namespace {
 
+// A first picture that must still be made is made for the screen that plays it: the smallest box
+// of the picture's shape that covers the screen (so a filled picture is not enlarged), when that
+// is smaller than the show's own box. Making a 24-megapixel photo for a 1080-line screen costs a
+// fraction of making it for 2160 lines, and the saver decodes less before it shows it.
+void FitFirstToScreen(ShowSource& source, const ShowPicture& picture, const ShowWrite& show,
+                      const SaveControl& control) {
+  if (control.screenWidth <= 0 || control.screenHeight <= 0 || picture.width <= 0 || picture.height <= 0) return;
+  if (show.cache && show.cache->Has(picture.source.file, show.convert)) return;
+  const double w = picture.width, h = picture.height;
+  const int boxWidth = static_cast<int>(std::ceil(std::max<double>(control.screenWidth, control.screenHeight * w / h)));
+  const int boxHeight = static_cast<int>(std::ceil(std::max<double>(control.screenHeight, control.screenWidth * h / w)));
+  // Fitting only ever shrinks: the scale a box gives the picture.
+  auto scaleIn = [&](int width, int height) {
+    if (width <= 0 || height <= 0) return 1.0;
+    return std::min({1.0, width / w, height / h});
+  };
+  if (scaleIn(boxWidth, boxHeight) >= scaleIn(show.convert.fitWidth, show.convert.fitHeight)) return;
+  source.fitWidth = boxWidth;
+  source.fitHeight = boxHeight;
+}
+
 // The show written as a screensaver file at `output`, or into `into` (left uncommitted); the
 // first stored picture's JPEG into `firstJpeg` when given.
 SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
@@ -161,6 +185,7 @@ SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const 
       if (!problem.empty()) throw AppError(problem);
       source.decodeBytes = header.decodeBytes;
     }
+    if (show.pictures.empty() && !picture.source.record) FitFirstToScreen(source, picture, show, control);
     show.pictures.push_back(source);
     sources.push_back(&picture);
     if (control.cancel && control.cancel->load()) throw SaveCancelled();

@@ -28,7 +28,12 @@ Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, Pr
   Prepared result;
   const PictureSource& source = item.source;
   try {
-    if (!source.record) {
+    if (!source.record && item.fitWidth > 0) {
+      ConvertOptions smaller = convert;
+      smaller.fitWidth = item.fitWidth;
+      smaller.fitHeight = item.fitHeight;
+      result.picture = PreparePicture(ReadWholeFile(source.file), smaller);
+    } else if (!source.record) {
       std::optional<PreparedPicture> kept = cache ? cache->Find(source.file, convert) : std::nullopt;
       if (kept) {
         result.picture = std::move(*kept);
@@ -224,7 +229,7 @@ void CheckBytes(const ShowWrite& show, uint64_t pictureBytes) {
 bool AllReady(const ShowWrite& show) {
   if (!show.cache || show.skipBad || show.pictures.empty()) return false;
   for (const ShowSource& item : show.pictures) {
-    if (item.source.record ? item.shrink : !show.cache->Has(item.source.file, show.convert)) return false;
+    if (item.source.record ? item.shrink : item.fitWidth > 0 || !show.cache->Has(item.source.file, show.convert)) return false;
   }
   return true;
 }

@@ -44,6 +44,9 @@ struct ShowSource {
   PictureSource source;
   bool shrink = false;
   uint64_t decodeBytes = 0;  // what making the picture costs, from its header
+  // A picture file made no larger than this box instead of the show's (Try it's first picture,
+  // made for the screen it plays on); a picture made so is never kept in the cache. 0: the show's.
+  int fitWidth = 0, fitHeight = 0;
 };
 
 class PreparedCache;

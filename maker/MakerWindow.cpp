@@ -499,9 +499,15 @@ void MakerWindow::Save(SaveKind kind) {
       SaveSetupFile(doc, output, engine, ProgramFolder() / "Setup.exe", control, showName);
     };
   } else {
-    write = [output, engine, cache](const ShowDocument& doc, const SaveControl& given) {
+    // Try it plays on the primary monitor: a first picture still to be made is made for it.
+    const bool tryIt = kind == SaveKind::TryIt;
+    const int screenWidth = tryIt ? GetSystemMetrics(SM_CXSCREEN) : 0;
+    const int screenHeight = tryIt ? GetSystemMetrics(SM_CYSCREEN) : 0;
+    write = [output, engine, cache, screenWidth, screenHeight](const ShowDocument& doc, const SaveControl& given) {
       SaveControl control = given;
       control.cache = cache;
+      control.screenWidth = screenWidth;
+      control.screenHeight = screenHeight;
       SaveScreensaver(doc, output, engine, control);
     };
   }

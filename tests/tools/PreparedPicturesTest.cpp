@@ -1,6 +1,7 @@
 // Pictures made once and kept for the next save and for Try it; and a save that meets a picture
 // the window never warned about stops and names it rather than writing fewer pictures.
 #include "PicpackTestSupport.h"
+#include "JpegFrame.h"
 #include "PreparedPictures.h"
 #include "ShowDocument.h"
 
@@ -130,6 +131,34 @@ TEST_F(PreparedPicturesTest, PicturesAreMadeAheadAndTryItTakesWhatIsReadyFromThe
   tried = ReadyToTry(doc, 0, cache);
   EXPECT_EQ(tried.pictures.size(), 1u) << "the one with a problem is left out, the selected one stays";
   EXPECT_TRUE(cache.Has(doc.pictures[1].source.file, options));
+}
+
+TEST_F(PreparedPicturesTest, TryItMakesAFirstPictureNotYetReadyForItsScreenAndKeepsItOutOfTheCache) {
+  PreparedCache cache(scratch / "cache");
+  const ConvertOptions options = ShowConvertOptions(doc.show);
+  cache.Keep(doc.pictures[1].source.file, options, PreparePicture(ReadTestFile(doc.pictures[1].source.file), options));
+  doc.pictures[0].width = 336;  // what the thumbnail found
+  doc.pictures[0].height = 240;
+  SaveControl control;
+  control.cache = &cache;
+  control.screenWidth = 80;  // a wide screen: the picture's height decides what covers it
+  control.screenHeight = 40;
+  SaveScreensaver(ReadyToTry(doc, 0, cache), scratch / "try.scr", engine, control);
+  const std::vector<std::vector<uint8_t>> jpegs = ReadShow(scratch / "try.scr").jpegs;
+  ASSERT_EQ(jpegs.size(), 2u);
+  const JpegFrame first = ReadJpegFrame(jpegs[0].data(), jpegs[0].size());
+  EXPECT_EQ(first.width, 80) << "as wide as the screen";
+  EXPECT_GE(first.height, 40) << "and covering it, so a filled picture is not enlarged";
+  EXPECT_LT(first.height, 60);
+  EXPECT_FALSE(cache.Has(doc.pictures[0].source.file, options)) << "made for one screen, not for the show";
+  EXPECT_EQ(jpegs[1], cache.Find(doc.pictures[1].source.file, options)->jpeg) << "a ready picture is taken as made";
+
+  // A picture ready in the cache, or a screen the show's box already suits, is written as the show makes it.
+  control.screenWidth = 1920;
+  control.screenHeight = 1080;
+  SaveScreensaver(doc, scratch / "large.scr", engine, control);
+  SaveScreensaver(doc, scratch / "plain.scr", engine);
+  EXPECT_EQ(ReadTestFile(scratch / "large.scr"), ReadTestFile(scratch / "plain.scr"));
 }
 
 TEST_F(PreparedPicturesTest, APictureThatTurnsOutUnreadableStopsTheSaveAndIsNamed) {
