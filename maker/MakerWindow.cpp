@@ -531,9 +531,10 @@ void MakerWindow::Save(SaveKind kind) {
   }
   saveKind_ = kind;
   editsAtSave_ = edits_;
-  preparer_->Pause(true);  // the save has the processors; what it makes it keeps in the cache
-  // Try it writes a few pictures and must start at once: the thumbnails wait that moment.
-  if (kind == SaveKind::TryIt) storyboard_->PauseThumbnails(true);
+  // The save has the processors: it is what the user waits for (Try it must start at once, a save
+  // ends sooner). What it makes it keeps in the cache; the thumbnails go on when it ends.
+  preparer_->Pause(true);
+  storyboard_->PauseThumbnails(true);
   save_ = std::make_unique<SaveJob>(Handle(), WmSaveProgress, WmSaveFinished, saved, output,
                                     kind == SaveKind::TryIt, std::move(write));
   savingText_ = L"Saving " + output.wstring() + L"\u2026";
