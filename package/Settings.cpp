@@ -447,6 +447,26 @@ std::vector<PictureScale> BuildScaleList(const IniFile& ini, int16_t count) {
   return scales;
 }
 
+PictureMotion ParseMotion(std::string_view text) {
+  if (SameText(text, "zoom")) return PictureMotion::Zoom;
+  if (SameText(text, "pan")) return PictureMotion::Pan;
+  if (SameText(text, "kenburns")) return PictureMotion::KenBurns;
+  return PictureMotion::None;
+}
+
+std::vector<PictureMotion> BuildMotionList(const IniFile& ini, int16_t count) {
+  const std::string global = ini.ReadString("GLOBALSET", "MOTION", "");
+  std::vector<PictureMotion> motions;
+  for (int n = 0; n <= count; ++n) {
+    motions.push_back(ParseMotion(ini.ReadString("Image" + std::to_string(n), "MOTION", global)));
+  }
+  return motions;
+}
+
+PlayOrder ReadPlayOrder(const IniFile& ini) {
+  return SameText(ini.ReadString("GLOBALSET", "ORDER", ""), "shuffle") ? PlayOrder::Shuffle : PlayOrder::PlayList;
+}
+
 std::string PlayListField(std::string_view entry, size_t first, size_t count) {
   if (first == 0) first = 1;
   if (first > entry.size()) return {};

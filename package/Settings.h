@@ -130,6 +130,19 @@ PictureScale ParseScale(std::string_view text);
 // as they are.
 std::vector<PictureScale> BuildScaleList(const IniFile& ini, int16_t count);
 
+// How a picture moves while it stands (MOTION): "zoom", "pan" or "kenburns" without regard to
+// case; anything else, the empty text included, keeps it still.
+enum class PictureMotion : uint8_t { None, Zoom, Pan, KenBurns };
+PictureMotion ParseMotion(std::string_view text);
+// MOTION of pictures 0 to count in order (none when count is negative): each picture's own key,
+// or, where its section has none, GLOBALSET MOTION.
+std::vector<PictureMotion> BuildMotionList(const IniFile& ini, int16_t count);
+
+// GLOBALSET ORDER: "shuffle" without regard to case plays each pass through the show in a new
+// random order; anything else, or no key, plays the play list's order.
+enum class PlayOrder : uint8_t { PlayList, Shuffle };
+PlayOrder ReadPlayOrder(const IniFile& ini);
+
 // Characters of an entry by 1-based position, as Delphi's Copy takes them: the part of
 // [first, first + count) that lies inside the text (possibly empty).
 std::string PlayListField(std::string_view entry, size_t first, size_t count);

@@ -125,6 +125,40 @@ TEST(ScaleListTest, TheEntriesStayAsTheyAreBesideAScale) {
   EXPECT_EQ(BuildPlayList(scaled, 0), std::vector<std::string>{"105012Sea"});
 }
 
+TEST(MotionListTest, APicturesOwnMotionWinsOverTheShowsAndUnknownValuesKeepItStill) {
+  constexpr PictureMotion None = PictureMotion::None, Zoom = PictureMotion::Zoom, Pan = PictureMotion::Pan,
+                          KenBurns = PictureMotion::KenBurns;
+  const struct {
+    const char* text;
+    std::vector<PictureMotion> motions;
+  } cases[] = {
+      {"[HEADER]\r\nCOUNT=1\r\n", {None, None}},
+      {"[HEADER]\r\nCOUNT=2\r\n[GLOBALSET]\r\nMOTION=kenburns\r\n[Image1]\r\nMOTION=pan\r\n"
+       "[Image2]\r\nMOTION=none\r\n",
+       {KenBurns, Pan, None}},
+      {"[HEADER]\r\nCOUNT=3\r\n[GLOBALSET]\r\nmotion=ZOOM\r\n[Image0]\r\nMOTION=spin\r\n"
+       "[Image1]\r\nMOTION=\r\n[Image2]\r\nMOTION=KenBurns\r\n",
+       {None, None, KenBurns, Zoom}},
+      {"[HEADER]\r\nCOUNT=-1\r\n[GLOBALSET]\r\nMOTION=zoom\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    IniFile ini(c.text);
+    EXPECT_EQ(BuildMotionList(ini, ReadCount(ini)), c.motions) << c.text;
+  }
+}
+
+TEST(PlayOrderTest, OnlyShuffleShuffles) {
+  for (const auto& [text, order] : std::vector<std::pair<std::string, PlayOrder>>{
+           {"", PlayOrder::PlayList},
+           {"[GLOBALSET]\r\nORDER=shuffle\r\n", PlayOrder::Shuffle},
+           {"[GLOBALSET]\r\nORDER=Shuffle\r\n", PlayOrder::Shuffle},
+           {"[GLOBALSET]\r\nORDER=random\r\n", PlayOrder::PlayList},
+           {"[GLOBALSET]\r\nORDER=\r\n", PlayOrder::PlayList},
+           {"[Image0]\r\nORDER=shuffle\r\n", PlayOrder::PlayList}}) {
+    EXPECT_EQ(ReadPlayOrder(IniFile(text)), order) << text;
+  }
+}
+
 TEST(PlayListFieldTest, TakesCharactersByPositionLikeCopy) {
   struct Case {
     const char* entry;
