@@ -438,13 +438,22 @@ PictureScale ParseScale(std::string_view text) {
   return PictureScale::BySize;
 }
 
+namespace {
+
+// A key of every picture's section, pictures 0 to count, where GLOBALSET's stands for a picture
+// whose section has none.
+template <typename Value>
+std::vector<Value> PerPicture(const IniFile& ini, int16_t count, const char* key, Value (*parse)(std::string_view)) {
+  const std::string global = ini.ReadString("GLOBALSET", key, "");
+  std::vector<Value> values;
+  for (int n = 0; n <= count; ++n) values.push_back(parse(ini.ReadString("Image" + std::to_string(n), key, global)));
+  return values;
+}
+
+}  // namespace
+
 std::vector<PictureScale> BuildScaleList(const IniFile& ini, int16_t count) {
-  const std::string global = ini.ReadString("GLOBALSET", "SCALE", "");
-  std::vector<PictureScale> scales;
-  for (int n = 0; n <= count; ++n) {
-    scales.push_back(ParseScale(ini.ReadString("Image" + std::to_string(n), "SCALE", global)));
-  }
-  return scales;
+  return PerPicture(ini, count, "SCALE", ParseScale);
 }
 
 PictureMotion ParseMotion(std::string_view text) {
@@ -455,12 +464,7 @@ PictureMotion ParseMotion(std::string_view text) {
 }
 
 std::vector<PictureMotion> BuildMotionList(const IniFile& ini, int16_t count) {
-  const std::string global = ini.ReadString("GLOBALSET", "MOTION", "");
-  std::vector<PictureMotion> motions;
-  for (int n = 0; n <= count; ++n) {
-    motions.push_back(ParseMotion(ini.ReadString("Image" + std::to_string(n), "MOTION", global)));
-  }
-  return motions;
+  return PerPicture(ini, count, "MOTION", ParseMotion);
 }
 
 PlayOrder ReadPlayOrder(const IniFile& ini) {
