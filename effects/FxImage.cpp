@@ -426,10 +426,7 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
     while (issued < total) {
       stats.FrameBegin();
       const double elapsed = NowMs() - start + FrameClock::kPeriodMs;
-      const size_t due = finishNow || elapsed >= kTransitionMs
-                             ? total
-                             : static_cast<size_t>(static_cast<double>(total) * elapsed /
-                                                   kTransitionMs);
+      const size_t due = finishNow ? total : CopiesDue(total, elapsed);
       RECT changed{};
       if (due > issued) {
         const FxCopy* frame = copies.data() + issued;

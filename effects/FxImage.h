@@ -16,11 +16,10 @@
 #include <base/Bitmap24.h>
 #include <effects/FxFrameMerge.h>
 #include <effects/FxNames.h>
+#include <effects/FxPacing.h>
 #include <effects/FxRecordingCanvas.h>
 #include "ui/WinGdi.h"
 
-// How long a transition takes on the screen.
-constexpr DWORD kTransitionMs = 1500;
 
 // What the parent says of one input message that arrives while a transition plays.
 enum class TransitionInput {

@@ -1,6 +1,7 @@
 #include "maker/EffectPreview.h"
 
 #include <builder/Picture.h>
+#include <effects/FxPacing.h>
 #include <effects/FxPixelCanvas.h>
 #include <effects/FxRecordingCanvas.h>
 
@@ -48,8 +49,7 @@ void EffectPreview::Play(const Bitmap24& from, const Bitmap24& to, int effect, i
 
 void EffectPreview::Tick() {
   const ULONGLONG elapsed = GetTickCount64() - start_;
-  const size_t due = elapsed >= TransitionMs ? copies_.size()
-                                             : static_cast<size_t>(copies_.size() * elapsed / TransitionMs);
+  const size_t due = CopiesDue(copies_.size(), static_cast<double>(elapsed));
   if (due > done_) {
     FxPixelCanvas canvas(to_, frame_);
     for (; done_ < due; ++done_) canvas.Copy(copies_[done_].dst, copies_[done_].src);

@@ -18,7 +18,6 @@ class EffectPreview : public Window {
  public:
   static constexpr int DesignWidth = 240;  // at 96 DPI
   static constexpr int DesignHeight = 135;
-  static constexpr ULONGLONG TransitionMs = 1500;
 
   // A preview of width × height pixels inside its border.
   EffectPreview(HWND parent, int left, int top, int width, int height, int id);
