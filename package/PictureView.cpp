@@ -111,7 +111,8 @@ ColumnPlan PlanColumns(const std::vector<AxisSample>& across, int spanFirst) {
   plan.run.resize(count);
   for (size_t n = 0; n < count; ++n) {
     plan.offsets[n] = 3 * (across[n].first - spanFirst);
-    std::fill_n(plan.weights.begin() + static_cast<ptrdiff_t>(3 * n), 3, static_cast<int16_t>(across[n].nextWeight));
+    std::fill_n(plan.weights.begin() + static_cast<ptrdiff_t>(3 * n), 3,
+                static_cast<int16_t>(across[n].nextWeight));
   }
   for (size_t n = count; n-- > 0;) {
     const bool next = n + 1 < count && plan.offsets[n + 1] == plan.offsets[n] + 3;
@@ -134,12 +135,14 @@ inline __m128i BlendWords(const int16_t* value, const int16_t* weight) {
 // Blends two pixels from their own offsets: B G R and an unused word for each.
 inline __m128i BlendTwoPixels(const int16_t* row, const ColumnPlan& plan, int n) {
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n]));
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n + 1]));
+  const __m128i second =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n + 1]));
   const __m128i a = _mm_unpacklo_epi64(first, second);
   const __m128i b = _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6));
   const int16_t* weight = plan.weights.data() + 3 * n;
-  const __m128i w = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + 3)));
+  const __m128i w =
+      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight)),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + 3)));
   const __m128i difference = _mm_sub_epi16(b, a);
   const __m128i blend = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(difference, difference), w));
   return _mm_srai_epi16(blend, BlendFractionBits);
@@ -167,13 +170,15 @@ void BlendColumns(const int16_t* row, const ColumnPlan& plan, int count, uint8_t
       const __m128i second = BlendWords(value + 8, weight + 8);
       const __m128i third = BlendWords(value + 16, weight + 16);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * n), _mm_packus_epi16(first, second));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * n + 16), _mm_packus_epi16(third, third));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * n + 16),
+                       _mm_packus_epi16(third, third));
       n += std::min(run, 8);
       continue;
     }
     // Four pixels from their own offsets, each stored as four bytes three bytes after the one
     // before; the fourth byte of the last lands on the next pixel, which is written afterwards.
-    const __m128i bytes = _mm_packus_epi16(BlendTwoPixels(row, plan, n), BlendTwoPixels(row, plan, n + 2));
+    const __m128i bytes =
+        _mm_packus_epi16(BlendTwoPixels(row, plan, n), BlendTwoPixels(row, plan, n + 2));
     uint8_t* const at = out + 3 * n;
     StoreFour(at, bytes);
     StoreFour(at + 3, _mm_srli_si128(bytes, 4));
@@ -203,18 +208,22 @@ void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap
     return;
   }
   // The part of the rectangle inside the target, in 64 bits so that no sum overflows.
-  const auto clipLow = [](int start, int limit) { return static_cast<int>(std::clamp<int64_t>(start, 0, limit)); };
-  const int x0 = clipLow(place.left, target.width);
-  const int x1 = clipLow(int64_t{place.left} + place.width, target.width);
-  const int y0 = clipLow(place.top, target.height);
-  const int y1 = clipLow(int64_t{place.top} + place.height, target.height);
+  const auto clip = [](int64_t edge, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(edge, 0, limit));
+  };
+  const int x0 = clip(place.left, target.width);
+  const int x1 = clip(int64_t{place.left} + place.width, target.width);
+  const int y0 = clip(place.top, target.height);
+  const int y1 = clip(int64_t{place.top} + place.height, target.height);
   if (x0 >= x1 || y0 >= y1) return;
   const int columns = x1 - x0;
 
-  const std::vector<AxisSample> across = AxisSamples(window.left, window.width, place.width, x0 - place.left,
-                                                     columns, source.width, ColumnWeightBits);
-  const std::vector<AxisSample> down = AxisSamples(window.top, window.height, place.height, y0 - place.top,
-                                                   y1 - y0, source.height, RowWeightBits);
+  const std::vector<AxisSample> across =
+      AxisSamples(window.left, window.width, place.width, x0 - place.left, columns, source.width,
+                  ColumnWeightBits);
+  const std::vector<AxisSample> down =
+      AxisSamples(window.top, window.height, place.height, y0 - place.top, y1 - y0, source.height,
+                  RowWeightBits);
 
   // Only the source columns the samples reach are blended vertically: from the first one to the
   // one after the last (within the picture).
@@ -229,12 +238,17 @@ void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap
   for (int y = y0; y < y1; ++y) {
     const AxisSample& row = down[static_cast<size_t>(y - y0)];
     const uint8_t* upper = source.Row(row.first) + 3 * static_cast<size_t>(spanFirst);
-    const uint8_t* lower =
-        row.nextWeight == 0 ? upper : source.Row(row.first + 1) + 3 * static_cast<size_t>(spanFirst);
+    const uint8_t* lower = row.nextWeight == 0
+                               ? upper
+                               : source.Row(row.first + 1) + 3 * static_cast<size_t>(spanFirst);
     BlendRows(upper, lower, row.nextWeight, spanBytes, blended.data());
 #ifdef PICSHOW_PICTURE_VIEW_SSE2
+    // The next output row mostly needs the source row after `lower`: it is asked for now, so
+    // that it arrives while this row's columns are blended (the processor's own prefetching
+    // stops at the page boundaries a row crosses).
     if (row.first + 2 < source.height) {
-      const char* ahead = reinterpret_cast<const char*>(source.Row(row.first + 2) + 3 * static_cast<size_t>(spanFirst));
+      const char* ahead = reinterpret_cast<const char*>(source.Row(row.first + 2) +
+                                                        3 * static_cast<size_t>(spanFirst));
       for (size_t i = 0; i < spanBytes; i += 64) _mm_prefetch(ahead + i, _MM_HINT_T0);
     }
 #endif

@@ -3,13 +3,12 @@
 // frame, by DrawPictureView and by the plain double-precision reference. The time per iteration
 // is the time per frame; "per_pixel" is the time per output pixel. The goal: well under 2 ms a
 // frame at 1920x1080 (60 frames a second within a small share of one core).
-#include "PictureViewReference.h"
-
+#include <benchmark/benchmark.h>
 #include <package/PictureView.h>
 
-#include <benchmark/benchmark.h>
-
 #include <random>
+
+#include "PictureViewReference.h"
 
 namespace {
 
@@ -46,9 +45,9 @@ void Frame(benchmark::State& state, DrawFunction draw) {
     benchmark::ClobberMemory();
     step = step < 100 ? step + 1 : 0;
   }
-  state.counters["per_pixel"] = benchmark::Counter(double(width) * height,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_pixel"] =
+      benchmark::Counter(double(width) * height, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 void Fast(benchmark::State& state) { Frame(state, DrawPictureView); }

@@ -1,13 +1,12 @@
-#include "PackageTestSupport.h"
-#include "PictureViewReference.h"
-
-#include <package/PictureView.h>
-
 #include <gtest/gtest.h>
+#include <package/PictureView.h>
 
 #include <cstdlib>
 #include <limits>
 #include <random>
+
+#include "PackageTestSupport.h"
+#include "PictureViewReference.h"
 
 namespace {
 
@@ -17,20 +16,9 @@ Bitmap24 RandomPicture(int width, int height, std::mt19937& random) {
   return picture;
 }
 
-Bitmap24 FlatPicture(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
-  Bitmap24 picture(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      picture.Row(y)[3 * x] = b;
-      picture.Row(y)[3 * x + 1] = g;
-      picture.Row(y)[3 * x + 2] = r;
-    }
-  }
-  return picture;
-}
-
 bool Inside(const PixelRect& place, int x, int y) {
-  return x >= place.left && x < place.left + place.width && y >= place.top && y < place.top + place.height;
+  return x >= place.left && x < place.left + place.width && y >= place.top &&
+         y < place.top + place.height;
 }
 
 // Every byte of `after` outside `place` (row padding included) is as it was in `before`.
@@ -47,16 +35,17 @@ void ExpectUntouchedOutside(const Bitmap24& before, const Bitmap24& after, const
 
 // Draws the view both ways into copies of `target` and expects every byte within one level,
 // and nothing outside the rectangle changed.
-void ExpectMatchesReference(const Bitmap24& source, const PictureWindow& window, const Bitmap24& target,
-                            const PixelRect& place) {
+void ExpectMatchesReference(const Bitmap24& source, const PictureWindow& window,
+                            const Bitmap24& target, const PixelRect& place) {
   Bitmap24 fast = target;
   Bitmap24 exact = target;
   DrawPictureView(source, window, fast, place);
   DrawPictureViewReference(source, window, exact, place);
   int worst = 0;
-  for (size_t i = 0; i < fast.pixels.size(); ++i) worst = std::max(worst, std::abs(fast.pixels[i] - exact.pixels[i]));
-  EXPECT_LE(worst, 1) << "window " << window.left << ", " << window.top << ", " << window.width << " x "
-                      << window.height;
+  for (size_t i = 0; i < fast.pixels.size(); ++i)
+    worst = std::max(worst, std::abs(fast.pixels[i] - exact.pixels[i]));
+  EXPECT_LE(worst, 1) << "window " << window.left << ", " << window.top << ", " << window.width
+                      << " x " << window.height;
   ExpectUntouchedOutside(target, fast, place);
 }
 
@@ -97,8 +86,10 @@ TEST_P(PictureViewTest, MatchesTheExactBlendWithinOneLevel) {
     ExpectMatchesReference(source, {left(random), top(random), width, height}, target, place);
   }
   // The whole picture, and a window just inside its edges.
-  ExpectMatchesReference(source, {0, 0, double(c.sourceWidth), double(c.sourceHeight)}, target, place);
-  ExpectMatchesReference(source, {0.25, 0.75, c.sourceWidth - 0.5, c.sourceHeight - 1.0}, target, place);
+  ExpectMatchesReference(source, {0, 0, double(c.sourceWidth), double(c.sourceHeight)}, target,
+                         place);
+  ExpectMatchesReference(source, {0.25, 0.75, c.sourceWidth - 0.5, c.sourceHeight - 1.0}, target,
+                         place);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureViewTest, testing::ValuesIn(ViewCases), CaseName());
@@ -110,7 +101,8 @@ TEST(PictureViewTest, AWindowAtWholePixelsAndTheSameSizeCopiesThePicture) {
   DrawPictureView(source, {5, 3, 20, 15}, target, {2, 1, 20, 15});
   for (int y = 0; y < 15; ++y) {
     for (int byte = 0; byte < 3 * 20; ++byte) {
-      ASSERT_EQ(target.Row(1 + y)[6 + byte], source.Row(3 + y)[15 + byte]) << "byte " << byte << " of row " << y;
+      ASSERT_EQ(target.Row(1 + y)[6 + byte], source.Row(3 + y)[15 + byte])
+          << "byte " << byte << " of row " << y;
     }
   }
 }
@@ -133,7 +125,8 @@ TEST(PictureViewTest, QuarterPixelMovesBlendTheNeighboursInSteps) {
       const int expected = (255 * quarter + 2) / 4;
       const uint8_t* edge = across ? target.Row(5) + 3 * 3 : target.Row(3) + 3 * 5;
       for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(edge[c], expected, 1) << (across ? "across" : "down") << ", " << quarter << " quarters";
+        EXPECT_NEAR(edge[c], expected, 1)
+            << (across ? "across" : "down") << ", " << quarter << " quarters";
       }
     }
   }
@@ -144,11 +137,12 @@ TEST(PictureViewTest, AFlatPictureStaysExactlyFlatAtAnyWindow) {
   std::uniform_real_distribution<double> offset(-3, 40);
   std::uniform_real_distribution<double> zoom(0.5, 2.0);
   for (const uint8_t level : {uint8_t{0}, uint8_t{1}, uint8_t{127}, uint8_t{254}, uint8_t{255}}) {
-    const Bitmap24 source = FlatPicture(51, 43, level, 255 - level, 77);
+    const Bitmap24 source = Filled(51, 43, level, 255 - level, 77);
     for (int n = 0; n < 10; ++n) {
       Bitmap24 target(33, 21);
       const double scale = zoom(random);
-      DrawPictureView(source, {offset(random), offset(random), 33 / scale, 21 / scale}, target, {0, 0, 33, 21});
+      DrawPictureView(source, {offset(random), offset(random), 33 / scale, 21 / scale}, target,
+                      {0, 0, 33, 21});
       for (int y = 0; y < 21; ++y) {
         for (int x = 0; x < 33; ++x) {
           const uint8_t* pixel = target.Row(y) + 3 * x;
@@ -168,14 +162,17 @@ TEST(PictureViewTest, ARectangleBeyondTheTargetIsCutToIt) {
   const Bitmap24 source = RandomPicture(40, 30, random);
   const Bitmap24 target = RandomPicture(21, 13, random);
   const PictureWindow window{3.3, 2.7, 30.5, 21.25};
-  for (const PixelRect place : {PixelRect{-5, -4, 31, 22}, PixelRect{10, 6, 31, 22}, PixelRect{-7, 3, 40, 5}}) {
+  for (const PixelRect place :
+       {PixelRect{-5, -4, 31, 22}, PixelRect{10, 6, 31, 22}, PixelRect{-7, 3, 40, 5}}) {
     ExpectMatchesReference(source, window, target, place);
     Bitmap24 whole(place.width, place.height);
     DrawPictureView(source, window, whole, {0, 0, place.width, place.height});
     Bitmap24 cut = target;
     DrawPictureView(source, window, cut, place);
-    for (int y = std::max(0, place.top); y < std::min(target.height, place.top + place.height); ++y) {
-      for (int x = std::max(0, place.left); x < std::min(target.width, place.left + place.width); ++x) {
+    for (int y = std::max(0, place.top); y < std::min(target.height, place.top + place.height);
+         ++y) {
+      for (int x = std::max(0, place.left); x < std::min(target.width, place.left + place.width);
+           ++x) {
         for (int c = 0; c < 3; ++c) {
           ASSERT_EQ(cut.Row(y)[3 * x + c], whole.Row(y - place.top)[3 * (x - place.left) + c]);
         }
@@ -196,10 +193,10 @@ TEST(PictureViewTest, NothingIsDrawnWithoutAPictureARectangleOrAWindow) {
     PixelRect place;
   };
   const Attempt attempts[] = {
-      {Bitmap24(), {0, 0, 10, 10}, {0, 0, 10, 10}},      {source, {0, 0, 0, 10}, {0, 0, 10, 10}},
-      {source, {0, 0, 10, -1}, {0, 0, 10, 10}},          {source, {nan, 0, 10, 10}, {0, 0, 10, 10}},
-      {source, {0, 0, infinity, 10}, {0, 0, 10, 10}},    {source, {0, 0, 10, 10}, {0, 0, 0, 10}},
-      {source, {0, 0, 10, 10}, {10, 0, 5, 5}},           {source, {0, 0, 10, 10}, {-5, -5, 5, 20}},
+      {Bitmap24(), {0, 0, 10, 10}, {0, 0, 10, 10}},   {source, {0, 0, 0, 10}, {0, 0, 10, 10}},
+      {source, {0, 0, 10, -1}, {0, 0, 10, 10}},       {source, {nan, 0, 10, 10}, {0, 0, 10, 10}},
+      {source, {0, 0, infinity, 10}, {0, 0, 10, 10}}, {source, {0, 0, 10, 10}, {0, 0, 0, 10}},
+      {source, {0, 0, 10, 10}, {10, 0, 5, 5}},        {source, {0, 0, 10, 10}, {-5, -5, 5, 20}},
   };
   for (const Attempt& attempt : attempts) {
     Bitmap24 drawn = target;
