@@ -36,13 +36,13 @@ struct AxisSample {
 
 // Samples of output pixels firstIndex .. firstIndex + count - 1 of `outputSize` covering the
 // window [start, start + length) of a picture axis of `size` pixels, weights of `weightBits`.
-std::vector<AxisSample> AxisSamples(double start, double length, int outputSize, int firstIndex,
+std::vector<AxisSample> AxisSamples(double start, double length, int outputSize, int64_t firstIndex,
                                     int count, int size, int weightBits) {
   std::vector<AxisSample> samples(static_cast<size_t>(count));
   const double step = length / outputSize;
   const double one = static_cast<double>(1 << weightBits);
   for (int n = 0; n < count; ++n) {
-    const double centre = start + (firstIndex + n + 0.5) * step - 0.5;
+    const double centre = start + (static_cast<double>(firstIndex + n) + 0.5) * step - 0.5;
     const double position = std::clamp(centre, 0.0, static_cast<double>(size - 1));
     AxisSample& sample = samples[static_cast<size_t>(n)];
     sample.first = static_cast<int>(position);
@@ -219,11 +219,11 @@ void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap
   const int columns = x1 - x0;
 
   const std::vector<AxisSample> across =
-      AxisSamples(window.left, window.width, place.width, x0 - place.left, columns, source.width,
-                  ColumnWeightBits);
+      AxisSamples(window.left, window.width, place.width, x0 - int64_t{place.left}, columns,
+                  source.width, ColumnWeightBits);
   const std::vector<AxisSample> down =
-      AxisSamples(window.top, window.height, place.height, y0 - place.top, y1 - y0, source.height,
-                  RowWeightBits);
+      AxisSamples(window.top, window.height, place.height, y0 - int64_t{place.top}, y1 - y0,
+                  source.height, RowWeightBits);
 
   // Only the source columns the samples reach are blended vertically: from the first one to the
   // one after the last (within the picture).

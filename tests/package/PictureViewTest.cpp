@@ -181,6 +181,21 @@ TEST(PictureViewTest, ARectangleBeyondTheTargetIsCutToIt) {
   }
 }
 
+// A rectangle of nearly the largest size, nearly all of it above and left of the target: the
+// target holds its last pixels, which show the picture's last pixel.
+TEST(PictureViewTest, AHugeRectangleMostlyOutsideTheTargetShowsItsOwnCorner) {
+  std::mt19937 random(8);
+  const Bitmap24 source = RandomPicture(6, 5, random);
+  Bitmap24 target(10, 10);
+  const int huge = std::numeric_limits<int>::max() - 10;
+  DrawPictureView(source, {0, 0, 6, 5}, target, {10 - huge, 10 - huge, huge, huge});
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(target.Row(y)[3 * x + c], source.Row(4)[3 * 5 + c]);
+    }
+  }
+}
+
 TEST(PictureViewTest, NothingIsDrawnWithoutAPictureARectangleOrAWindow) {
   std::mt19937 random(3);
   const Bitmap24 source = RandomPicture(10, 10, random);
