@@ -27,10 +27,11 @@ struct PixelRect {
 // (i, j) of the rectangle takes the source at its centre, x = left + (i + 0.5) * width /
 // place.width - 0.5 (and y likewise), blending the four source pixels around that point; a
 // point beyond the first or last pixel centre of the picture takes the edge pixels. Each value
-// is within one level of the exact blend, a window at whole pixels and the picture's own size
-// copies it, and a flat picture stays flat. Only the part of `place` inside `target` is
-// written; the positions are those of the whole rectangle, so a view cut off at the target's
-// edges shows the same pixels where it is drawn. Nothing is drawn for an empty source or
-// rectangle, or a window with no area or not finite.
+// is within one level of the exact blend, a window at whole pixels as large as the rectangle
+// copies the picture's pixels, and a flat picture stays flat. Only the part of `place` inside
+// `target` is written; the positions are those of the whole rectangle, so a view cut off at the
+// target's edges shows the same pixels where it is drawn. Nothing is drawn for an empty source
+// or rectangle, or a window with no area or not finite. Single-threaded; it allocates a few
+// rows' worth of working memory per call.
 void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
                      const PixelRect& place);
