@@ -8,6 +8,8 @@
 #    and peak memory against their goals;
 #  - effects_bench: issuing every effect's copies to a canvas that does nothing, against a
 #    plain loop issuing the same number of rectangles;
+#  - picture_view_bench: one frame of a panned and zoomed picture at 1920x1080 and 3840x2160
+#    (DrawPictureView), against the plain double-precision way;
 #  - bench-picpack.sh: picpack fitting 40 photos of 24 megapixels against ImageMagick's convert,
 #    and picpack's peak memory, and PicShow Maker's save against picpack's build;
 #  - hostile (only when asked): picpack's peak memory over hostile and ordinary pictures, and
@@ -25,7 +27,7 @@
 #    frames per second, the longest gap and the saver's CPU, at 1920x1080 and 3840x2160, quiet and
 #    beside two busy processes, against their goals (scripts/bench-transitions.py; --reference
 #    BEFORE.scr measures an earlier engine in turn with dist/PicShow.scr).
-# Usage: scripts/bench.sh [package|decode|settings|effects|picpack]   (default: all)
+# Usage: scripts/bench.sh [package|decode|settings|effects|view|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 #        scripts/bench.sh hostile [REFERENCE_PICPACK]
 #        scripts/bench.sh maker [--photos N]
@@ -55,7 +57,8 @@ if [ "$which" = hostile ]; then
   cmake --build "$root/build/native" -j2 --target picpack >/dev/null
   exec "$root/scripts/bench-hostile.sh" "$@"
 fi
-cmake --build "$root/build/native" -j2 --target package_bench decode_bench settings_bench effects_bench >/dev/null
+cmake --build "$root/build/native" -j2 --target package_bench decode_bench settings_bench effects_bench \
+  picture_view_bench >/dev/null
 if [ "$which" = all ] || [ "$which" = package ]; then
   "$bin/package/package_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 fi
@@ -68,6 +71,9 @@ fi
 if [ "$which" = all ] || [ "$which" = effects ]; then
   "$bin/effects/effects_bench" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true
+fi
+if [ "$which" = all ] || [ "$which" = view ]; then
+  "$bin/package/picture_view_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 fi
 if [ "$which" = all ] || [ "$which" = picpack ]; then
   cmake --build "$root/build/native" -j2 --target picpack maker_save_bench >/dev/null

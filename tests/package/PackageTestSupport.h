@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the package tests.
 #include <base/AppError.h>
+#include <base/Bitmap24.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,19 @@ void ExpectAppError(Action action, const std::string& message) {
   } catch (const AppError& error) {
     EXPECT_EQ(error.what(), message);
   }
+}
+
+// A width x height picture of one colour.
+inline Bitmap24 Filled(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
+  Bitmap24 bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bitmap.Row(y)[3 * x] = b;
+      bitmap.Row(y)[3 * x + 1] = g;
+      bitmap.Row(y)[3 * x + 2] = r;
+    }
+  }
+  return bitmap;
 }
 
 // Names parameterized cases after their `name` member.

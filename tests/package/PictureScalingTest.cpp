@@ -47,18 +47,6 @@ TEST_P(ScaleChooserTest, SmallestScaleStillCoveringTheShownSize) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScaleChooserTest, testing::ValuesIn(ScaleCases), CaseName());
 
-Bitmap24 Filled(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
-  Bitmap24 bitmap(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      bitmap.Row(y)[3 * x] = b;
-      bitmap.Row(y)[3 * x + 1] = g;
-      bitmap.Row(y)[3 * x + 2] = r;
-    }
-  }
-  return bitmap;
-}
-
 TEST(ResampleAreaTest, HalvingAveragesEachTwoByTwoBlock) {
   Bitmap24 source = MakeTestPicture(10, 6);
   Bitmap24 half = ResampleArea(source, 5, 3);

@@ -1,0 +1,37 @@
+#pragma once
+// Drawing a moving view of a picture: a window of the picture placed at fractional source pixels
+// (it pans and zooms by less than a pixel a frame) is resampled bilinearly into a rectangle of
+// the screen's bitmap, every frame, so it has to be cheap: fixed point, two passes (a vertical
+// blend of two source rows, then a horizontal blend with per-column positions worked out once
+// per call), SSE2 where the compiler has it and plain C++ elsewhere, with the same results.
+#include <base/Bitmap24.h>
+
+// A window of a picture in source pixels: [left, left + width) x [top, top + height), where
+// pixel (x, y) covers [x, x + 1) x [y, y + 1). Any of it may lie outside the picture.
+struct PictureWindow {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// A rectangle of a bitmap in whole pixels.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Fills `place` of `target` with `window` of `source`, resampled bilinearly. Target pixel
+// (i, j) of the rectangle takes the source at its centre, x = left + (i + 0.5) * width /
+// place.width - 0.5 (and y likewise), blending the four source pixels around that point; a
+// point beyond the first or last pixel centre of the picture takes the edge pixels. Each value
+// is within one level of the exact blend, a window at whole pixels as large as the rectangle
+// copies the picture's pixels, and a flat picture stays flat. Only the part of `place` inside
+// `target` is written; the positions are those of the whole rectangle, so a view cut off at the
+// target's edges shows the same pixels where it is drawn. Nothing is drawn for an empty source
+// or rectangle, or a window with no area or not finite. Single-threaded; it allocates a few
+// rows' worth of working memory per call.
+void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
+                     const PixelRect& place);
