@@ -1,12 +1,16 @@
 #pragma once
 // Helpers shared by the package tests.
 #include <base/AppError.h>
+#include <package/ByteSource.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Expects `action` to fail with an AppError of exactly `message`.
 template <typename Action>
@@ -18,6 +22,28 @@ void ExpectAppError(Action action, const std::string& message) {
     EXPECT_EQ(error.what(), message);
   }
 }
+
+// A file of `size` bytes whose first bytes are `head` and the rest zeros, as a sparse file reads,
+// holding no memory for its size; it counts the bytes read from it.
+class SparseSource final : public ByteSource {
+ public:
+  SparseSource(std::vector<uint8_t> head, uint64_t size) : head_(std::move(head)), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  void ReadAt(uint64_t offset, void* out, size_t count) const override {
+    if (!Fits(offset, count, size_)) FailStreamRead();
+    bytesRead += count;
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memset(bytes, 0, count);
+    if (offset < head_.size()) {
+      std::copy_n(head_.begin() + static_cast<long>(offset), std::min<uint64_t>(count, head_.size() - offset), bytes);
+    }
+  }
+  mutable uint64_t bytesRead = 0;
+
+ private:
+  std::vector<uint8_t> head_;
+  uint64_t size_;
+};
 
 // Names parameterized cases after their `name` member.
 struct CaseName {
