@@ -168,6 +168,11 @@ Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height);
 // when there is none, or when it cannot be read or played.
 std::string MusicSummary(const ShowSettings& show);
 
+// About how many bytes a screensaver of the show takes: the engine, the music, each picture as
+// it is, or as a JPEG of the fit box when it is shrunk to it. Saves refuse at once, naming it,
+// when the target's volume is known to have less free space.
+uint64_t EstimatedSaveBytes(const ShowDocument& doc);
+
 // The show's ConvertOptions (fit box, quality, background under transparent pixels).
 ConvertOptions ShowConvertOptions(const ShowSettings& show);
 
