@@ -238,3 +238,8 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
 // `ansiCodePage` (the system's ANSI code page, which the engine reads them in). Fails with
 // AppError only for a file that is neither kind, or that cannot be read at all.
 ShowDocument OpenShow(const fs::path& file, int ansiCodePage = 1252);
+
+// Whether the file is a screensaver or a Setup file to open as a show rather than a picture to
+// add: a regular file that begins as a Windows program does and that KindOfPackageFile takes, by
+// its content whatever its name. Reads at most its programs' heads and a few fields.
+bool IsShowFile(const fs::path& file);
