@@ -50,7 +50,7 @@ std::string Reason(const fs::path& path) {
 // The failure the system reported last for a write to `target`, in plain words: taken at once,
 // before anything else can change the error. On Windows the system's own code says more than the
 // C runtime's errno, which maps a full disk to "Invalid argument" under some systems.
-std::string WriteFailureNow(const fs::path& target) {
+std::string WriteFailureNow(const fs::path& target, uint64_t tried = 0) {
   const int error = errno;
   WriteFailure failure = WriteFailure::Other;
   std::string text = error ? std::strerror(error) : "it cannot be written";
@@ -60,10 +60,13 @@ std::string WriteFailureNow(const fs::path& target) {
   if (failure == WriteFailure::Other && code != 0) text = "system error " + std::to_string(code);
 #endif
   if (failure == WriteFailure::Other) failure = WriteFailureOfErrno(error);
+  failure = ExplainByFreeSpace(failure, FreeSpaceFor(target), tried);
   return WriteFailureText(target, failure, text);
 }
 
-[[noreturn]] void FailToWrite(const fs::path& target) { throw AppError(WriteFailureNow(target)); }
+[[noreturn]] void FailToWrite(const fs::path& target, uint64_t tried = 0) {
+  throw AppError(WriteFailureNow(target, tried));
+}
 
 [[noreturn]] void FailToRead(const fs::path& path, const std::string& reason) {
   throw AppError("cannot read " + PathToUtf8(path) + ": " + reason);
@@ -172,7 +175,7 @@ std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit) { return 
 
 void WriteBytes(std::FILE* file, const void* data, size_t size, const std::string& what) {
   errno = 0;
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) FailToWrite(PathFromUtf8(what));
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) FailToWrite(PathFromUtf8(what), size);
 }
 
 void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string& what) {

@@ -4,7 +4,12 @@
 
 #include <base/AppError.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -70,6 +75,11 @@ WriteFailure WriteFailureOfWindowsError(uint32_t code) {
   }
 }
 
+WriteFailure ExplainByFreeSpace(WriteFailure failure, std::optional<uint64_t> freeBytes, uint64_t tried) {
+  if (failure != WriteFailure::Other || !freeBytes) return failure;
+  return *freeBytes < std::max<uint64_t>(tried, uint64_t{64} << 10) ? WriteFailure::DiskFull : failure;
+}
+
 std::string PlaceOf(const fs::path& target) {
   const fs::path absolute = target.is_absolute() ? target : fs::absolute(target);
   const std::string root = PathToUtf8(absolute.root_name());
@@ -105,9 +115,16 @@ std::string NotEnoughSpaceText(const fs::path& target, uint64_t neededBytes) {
 std::optional<uint64_t> FreeSpaceFor(const fs::path& target) {
   std::error_code error;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::current_path(error);
+#ifdef _WIN32
+  // The system is asked itself: MinGW's std::filesystem::space reports every size as unknown.
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  return available.QuadPart;
+#else
   const fs::space_info space = fs::space(folder, error);
   if (error || space.available == static_cast<uintmax_t>(-1)) return std::nullopt;
   return static_cast<uint64_t>(space.available);
+#endif
 }
 
 void RefuseWithoutRoom(const fs::path& target, uint64_t neededBytes) {

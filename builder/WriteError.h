@@ -17,6 +17,11 @@ WriteFailure WriteFailureOfErrno(int error);
 // The failure a Windows error code (GetLastError) stands for; Other for any the table does not know.
 WriteFailure WriteFailureOfWindowsError(uint32_t code);
 
+// A failure the system's code does not explain (Wine's C runtime reports a full disk as "Invalid
+// argument") is taken as a full disk when the volume has, after the failure, less free space than
+// the write needed (at least 64 KB). Any other failure stays as it is.
+WriteFailure ExplainByFreeSpace(WriteFailure failure, std::optional<uint64_t> freeBytes, uint64_t tried);
+
 // Where the target is, as Windows names it: its drive ("F:") or share ("\\server\share") when
 // the path has one, else its folder.
 std::string PlaceOf(const fs::path& target);

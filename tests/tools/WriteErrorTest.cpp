@@ -38,6 +38,16 @@ TEST(WriteErrorTest, SystemCodesBecomeTheFailuresAPersonKnows) {
   }
 }
 
+TEST(WriteErrorTest, AFailureWithoutAKnownCodeIsAFullDiskOnlyWhenTheVolumeIsFull) {
+  const uint64_t tried = 1 << 20;
+  EXPECT_EQ(ExplainByFreeSpace(WriteFailure::Other, 1000, tried), WriteFailure::DiskFull);
+  EXPECT_EQ(ExplainByFreeSpace(WriteFailure::Other, tried - 1, tried), WriteFailure::DiskFull);
+  EXPECT_EQ(ExplainByFreeSpace(WriteFailure::Other, 60 << 10, 0), WriteFailure::DiskFull);
+  EXPECT_EQ(ExplainByFreeSpace(WriteFailure::Other, tried, tried), WriteFailure::Other);
+  EXPECT_EQ(ExplainByFreeSpace(WriteFailure::Other, std::nullopt, tried), WriteFailure::Other);
+  EXPECT_EQ(ExplainByFreeSpace(WriteFailure::InUse, 0, tried), WriteFailure::InUse);
+}
+
 TEST(WriteErrorTest, EachFailureIsASentenceNamingTheFileAndWhereItGoes) {
   const fs::path target = "/media/stick/Shows/Show.scr";
   struct Case {
