@@ -1,7 +1,7 @@
 """PicShow Maker opening files under Wine, driven as a person drives it: a file that is no show
 (10 MB of zeros, a sparse file of 3 GB) given to Open (Ctrl+O) is refused in a box at once while
-the window goes on answering (a probe in Wine times its answers to WM_NULL); a screensaver named
-on the command line opens as that show, a second one is named in a box; a save to a drive that is
+the window goes on answering (a probe in Wine times its answers to WM_NULL); a screensaver or a
+Setup file named on the command line opens as that show, a second one is named in a box; a save to a drive that is
 too small says so in plain words before writing anything; picpack.exe inspect refuses the sparse
 file at once."""
 import os
@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from harness import DIST, WINE, SessionTestCase, build_tool, flat_jpeg, make_saver, photo_jpeg, wait_until
+from harness import DIST, PICPACK, WINE, SessionTestCase, build_tool, flat_jpeg, make_saver, photo_jpeg, wait_until
 from test_maker import SUFFIX, MakerSession
 
 BOX = "PicShow Maker"
@@ -108,6 +108,20 @@ class MakerOpenTest(MakerBoxes):
                         self.status_text(title))
         self.assert_storyboard(self.s.wait_window(title, 5), ((200, 0, 0), (0, 200, 0), (0, 0, 200)),
                                "maker-opened-from-command-line.png")
+
+    def test_a_setup_file_on_the_command_line_opens_as_the_show_it_carries(self):
+        folder = self.s.drive_c("photos", "Garden")
+        os.makedirs(folder)
+        pictures = [flat_jpeg(folder, f"{n}.jpg", (0, 150, 0), 320, 240) for n in "ab"]
+        saver = make_saver(self.s.drive_c("made", "Garden.scr"), pictures)
+        setup = self.s.drive_c("made", "Garden Setup.exe")
+        subprocess.run([PICPACK, "setup", "--setup", os.path.join(DIST, "Setup.exe"), "--payload", saver,
+                        "-o", setup], check=True, stdout=subprocess.DEVNULL)
+        self.start_maker(self.s.windows_path(setup))
+        title = "Garden Setup" + SUFFIX
+        self.assertIsNotNone(self.s.wait_window(title, 30), "the window is titled after the Setup file")
+        self.assertTrue(wait_until(lambda: (self.status_text(title) or "").startswith("2 pictures"), 20),
+                        self.status_text(title))
 
 
 class MakerFullDiskTest(MakerBoxes):
