@@ -1,5 +1,7 @@
 #include "FileIo.h"
 
+#include "WriteError.h"
+
 #include <base/AppError.h>
 
 #include <cerrno>
@@ -43,6 +45,27 @@ std::string Reason(const fs::path& path) {
   if (fs::is_directory(path, error)) return "it is a folder";
   if (!fs::exists(path, error)) return "no such file";
   return errno ? std::strerror(errno) : "read error";
+}
+
+// The failure the system reported last for a write to `target`, in plain words: taken at once,
+// before anything else can change the error. On Windows the system's own code says more than the
+// C runtime's errno, which maps a full disk to "Invalid argument" under some systems.
+std::string WriteFailureNow(const fs::path& target, uint64_t tried = 0) {
+  const int error = errno;
+  WriteFailure failure = WriteFailure::Other;
+  std::string text = error ? std::strerror(error) : "it cannot be written";
+#ifdef _WIN32
+  const DWORD code = GetLastError();
+  failure = WriteFailureOfWindowsError(code);
+  if (failure == WriteFailure::Other && code != 0) text = "system error " + std::to_string(code);
+#endif
+  if (failure == WriteFailure::Other) failure = WriteFailureOfErrno(error);
+  failure = ExplainByFreeSpace(failure, FreeSpaceFor(target), tried);
+  return WriteFailureText(target, failure, text);
+}
+
+[[noreturn]] void FailToWrite(const fs::path& target, uint64_t tried = 0) {
+  throw AppError(WriteFailureNow(target, tried));
 }
 
 [[noreturn]] void FailToRead(const fs::path& path, const std::string& reason) {
@@ -151,9 +174,8 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path) { return ReadUpTo(path,
 std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit) { return ReadUpTo(path, limit, false); }
 
 void WriteBytes(std::FILE* file, const void* data, size_t size, const std::string& what) {
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-    throw AppError("cannot write " + what + ": " + std::strerror(errno));
-  }
+  errno = 0;
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) FailToWrite(PathFromUtf8(what), size);
 }
 
 void CopyBytes(std::FILE* from, std::FILE* to, uint64_t count, const std::string& what) {
@@ -290,9 +312,9 @@ PendingFile::PendingFile(fs::path target, const char* tag) : target_(std::move(t
   errno = 0;
   file_ = CreateTemporary(temporary_);
   if (!file_) {
-    const std::string reason = errno ? std::strerror(errno) : "it cannot be created";
+    const std::string reason = WriteFailureNow(target_);
     UnregisterPending(temporary_);
-    throw AppError("cannot write " + PathToUtf8(target_) + ": " + reason);
+    throw AppError(reason);
   }
 }
 
@@ -316,28 +338,29 @@ void PendingFile::WriteU32(uint32_t value) {
 }
 
 void PendingFile::Commit() {
-  if (std::fflush(file_.get()) != 0) {
-    throw AppError("cannot write " + PathToUtf8(target_) + ": " + std::strerror(errno));
-  }
+  errno = 0;
+  if (std::fflush(file_.get()) != 0) FailToWrite(target_);
 #ifdef _WIN32
   // The finished file must outlive its handle now.
   if (!MarkForDeletion(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_.get()))), false)) {
-    throw AppError("cannot write " + PathToUtf8(target_) + ": error " + std::to_string(GetLastError()));
+    FailToWrite(target_);
   }
 #endif
   file_.reset();
   UnregisterPending(temporary_);
 #ifdef _WIN32
   // Replaces an existing target in one step, as careful installers do.
+  errno = 0;
   if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw AppError("cannot write " + PathToUtf8(target_) + ": error " + std::to_string(GetLastError()));
+    FailToWrite(target_);
   }
 #else
   std::error_code error;
   fs::rename(temporary_, target_, error);
   if (error) {
-    throw AppError("cannot write " + PathToUtf8(target_) + ": " + error.message());
+    errno = error.value();
+    FailToWrite(target_);
   }
 #endif
   committed_ = true;

@@ -61,6 +61,10 @@ struct Inspection {
   std::string Text(const std::string& bytes) const { return CodePageToUtf8(bytes, codePage); }
 };
 
+// How many records after the last one the show reaches inspect lists at least (more when COUNT is
+// larger): enough to see what follows, bounded whatever the stream's size.
+constexpr size_t UnreachedRecordsListed = 64;
+
 bool CanShowCodePage(uint32_t codePage) { return IsKnownCodePage(static_cast<int>(codePage)); }
 
 // The code page the engine reads the settings' texts in: HEADER CODEPAGE when it names one,
@@ -177,7 +181,10 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   out << in << "Pictures:\n";
   out << in << "   #  form     bytes      pixels       LOCAL WAIT SIZE TRANSITION CAPTION\n";
   PictureRecordLocation record;
-  while (!walker->AtEnd() || walker->Index() < shown) {
+  // Records past COUNT are listed up to a bound, so that a stream of gigabytes (of zeros: records
+  // of 4 bytes each) is not walked to its end; the rest is summed up by its size.
+  const size_t listed = shown + std::max<size_t>(shown, UnreachedRecordsListed);
+  while ((!walker->AtEnd() || walker->Index() < shown) && walker->Index() < listed) {
     const size_t index = walker->Index();
     const std::string where = "picture " + std::to_string(index);
     if (!walker->Next(record)) {
@@ -230,6 +237,10 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
       }
     }
   }
+  if (!walker->AtEnd() && walker->Index() == listed) {
+    out << in << "(the rest is never shown and was not walked: " << walker->RemainingBytes()
+        << " bytes after record " << listed - 1 << ")\n";
+  }
   out << in << walker->Index() << " records, " << streamSize << " bytes of pictures\n";
 }
 
@@ -274,8 +285,9 @@ void InspectSetup(const ByteSource& file, Inspection& report) {
 std::vector<std::string> InspectFindings(const ByteSource& file, const std::string& name, int codePage,
                                          std::ostream& out, bool decode) {
   Inspection report{out, codePage, decode, "", {}};
+  const PackageFileKind kind = KindOfPackageFile(file, name);
   out << name << "\n";
-  if (KindOfPackageFile(file, name) == PackageFileKind::Setup) {
+  if (kind == PackageFileKind::Setup) {
     InspectSetup(file, report);
   } else {
     InspectScreensaver(file, report);

@@ -168,6 +168,11 @@ Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height);
 // when there is none, or when it cannot be read or played.
 std::string MusicSummary(const ShowSettings& show);
 
+// About how many bytes a screensaver of the show takes: the engine, the music, each picture as
+// it is, or as a JPEG of the fit box when it is shrunk to it. Saves refuse at once, naming it,
+// when the target's volume is known to have less free space.
+uint64_t EstimatedSaveBytes(const ShowDocument& doc);
+
 // The show's ConvertOptions (fit box, quality, background under transparent pixels).
 ConvertOptions ShowConvertOptions(const ShowSettings& show);
 
@@ -236,3 +241,8 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
 // `ansiCodePage` (the system's ANSI code page, which the engine reads them in). Fails with
 // AppError only for a file that is neither kind, or that cannot be read at all.
 ShowDocument OpenShow(const fs::path& file, int ansiCodePage = 1252);
+
+// Whether the file is a screensaver or a Setup file to open as a show rather than a picture to
+// add: a regular file that begins as a Windows program does and that KindOfPackageFile takes, by
+// its content whatever its name. Reads at most its programs' heads and a few fields.
+bool IsShowFile(const fs::path& file);

@@ -171,3 +171,21 @@ ShowDocument OpenShow(const fs::path& path, int ansiCodePage) {
   // The pictures the show can use are checked as saving checks them.
   return doc;
 }
+
+bool IsShowFile(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  try {
+    const FileByteSource file{FilePath(path)};
+    // The engine and the installer are Windows programs: anything else (a photo, a folder's
+    // file of any kind) is told by its first two bytes, without reading further.
+    uint8_t start[2] = {};
+    if (file.Size() < sizeof start) return false;
+    file.ReadAt(0, start, sizeof start);
+    if (start[0] != 'M' || start[1] != 'Z') return false;
+    KindOfPackageFile(file, PathToUtf8(path));
+    return true;
+  } catch (const AppError&) {
+    return false;
+  }
+}

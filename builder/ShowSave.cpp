@@ -7,10 +7,13 @@
 #include "ShowWriter.h"
 #include "SetupCommand.h"
 #include "Sound.h"
+#include "WriteError.h"
 
 #include <base/AppError.h>
 #include <package/BmpFile.h>
+#include <package/ScreensaverPackage.h>
 #include <package/Settings.h>
+#include <package/SetupPackage.h>
 
 #include <algorithm>
 #include <cmath>
@@ -210,8 +213,30 @@ SaveReport WriteDocument(const ShowDocument& doc, const fs::path& output, const 
 
 }  // namespace
 
+uint64_t EstimatedSaveBytes(const ShowDocument& doc) {
+  const ConvertOptions convert = ShowConvertOptions(doc.show);
+  // A picture shrunk to the fit box takes about 2.4 bits a pixel as a JPEG of the show's quality.
+  const uint64_t shrunk = uint64_t(convert.fitWidth) * uint64_t(convert.fitHeight) * 3 / 10;
+  auto sizeOf = [](const fs::path& file, bool whole, uint64_t length) -> uint64_t {
+    if (file.empty() || !whole) return length;
+    std::error_code error;
+    const uint64_t size = fs::file_size(file, error);
+    return error ? 0 : size;
+  };
+  const FilePart& music = doc.show.music;
+  uint64_t bytes = ScreensaverPackageOffset + (uint64_t{64} << 10) + sizeOf(music.file, music.whole, music.length);
+  for (const ShowPicture& picture : doc.pictures) {
+    if (!picture.problem.empty()) continue;
+    const PictureSource& source = picture.source;
+    const uint64_t size = sizeOf(source.file, !source.record, source.length);
+    bytes += 16 + (MustShrink(picture, convert) ? std::min(size, shrunk) : size);
+  }
+  return bytes;
+}
+
 SaveReport SaveScreensaver(const ShowDocument& doc, const fs::path& output, const fs::path& engine,
                            const SaveControl& control) {
+  RefuseWithoutRoom(output, EstimatedSaveBytes(doc));
   return WriteDocument(doc, output, engine, control);
 }
 
@@ -219,7 +244,9 @@ SaveReport SaveSetupFile(const ShowDocument& doc, const fs::path& output, const 
                          const fs::path& setupProgram, const SaveControl& control,
                          const std::string& showName) {
   // The screensaver is written into a temporary file beside the output that never gets a name of
-  // its own: it goes on into the Setup file, and is deleted whatever happens.
+  // its own: it goes on into the Setup file, and is deleted whatever happens. Both are there at
+  // once before the end.
+  RefuseWithoutRoom(output, 2 * EstimatedSaveBytes(doc) + SetupPackageOffset);
   PendingFile payload(output, "payload");
   std::vector<uint8_t> firstJpeg;
   const SaveReport report = WriteDocument(doc, output, engine, control, &payload, &firstJpeg);

@@ -14,6 +14,7 @@
 
 #include "maker/Commands.h"
 #include "maker/MakerSettings.h"
+#include "maker/OpenJob.h"
 #include "maker/RecentFiles.h"
 #include "maker/SaveJob.h"
 #include "ui/Application.h"
@@ -28,6 +29,7 @@ constexpr UINT WmThumbnail = WM_APP + 1;
 constexpr UINT WmSaveFinished = WM_APP + 2;
 constexpr UINT WmSelection = WM_APP + 3;
 constexpr UINT WmSaveProgress = WM_APP + 4;
+constexpr UINT WmOpenFinished = WM_APP + 5;
 constexpr int Row = 24;
 constexpr wchar_t kProgramName[] = L"PicShow Maker";
 constexpr wchar_t kTitleSuffix[] = L" \u2014 PicShow Maker";
@@ -83,6 +85,7 @@ MakerWindow::MakerWindow() {
 }
 
 MakerWindow::~MakerWindow() {
+  open_.reset();
   save_.reset();
   preparer_.reset();
   storyboard_.reset();
@@ -99,6 +102,7 @@ void MakerWindow::OnDestroy() {
     remembered.height = MulDiv(r.bottom - r.top, 96, dpi_);
     SaveMakerSettings(remembered);
   }
+  open_.reset();
   save_.reset();
   preparer_.reset();
   storyboard_.reset();
@@ -198,7 +202,7 @@ void MakerWindow::Layout() {
 }
 
 void MakerWindow::Start(const std::vector<std::wstring>& inputs) {
-  AddInputs(inputs);
+  TakeInputs(inputs);
   // What the program was started with is where the show starts, not a change to it.
   history_.Clear();
   UpdateTitle();
@@ -222,6 +226,29 @@ void MakerWindow::AddInputs(const std::vector<std::wstring>& inputs) {
   }
   storyboard_->RequestThumbnails();
   ShowAll();
+}
+
+void MakerWindow::TakeInputs(const std::vector<std::wstring>& inputs) {
+  std::vector<std::wstring> shows, pictures;
+  for (const std::wstring& input : inputs) (IsShowFile(fs::path(input)) ? shows : pictures).push_back(input);
+  if (shows.empty()) {
+    AddInputs(pictures);
+    return;
+  }
+  if (shows.size() > 1) {
+    std::wstring text = L"One show is open at a time: " + fs::path(shows.front()).filename().wstring() +
+                        L" is opened. These were not opened:\n";
+    for (size_t i = 1; i < shows.size(); ++i) text += L"\n\u2022 " + shows[i];
+    MessageBoxW(Handle(), text.c_str(), app::Title().c_str(), MB_OK | MB_ICONINFORMATION);
+  }
+  if (RefuseWhileOpening()) return;
+  // The pictures go into the show once it is open.
+  inputsAfterOpen_ = pictures;
+  if (AskToSave(Then::Open, shows.front())) {
+    OpenFile(shows.front());
+  } else if (afterSave_ != Then::Open) {
+    inputsAfterOpen_.clear();  // the open was cancelled, and with it what came along
+  }
 }
 
 void MakerWindow::EditShow(const std::string& action, const std::string& merge, const std::function<void()>& change) {
@@ -328,6 +355,10 @@ void MakerWindow::UpdateStatus() {
     SetWindowTextW(status_, savingText_.c_str());
     return;
   }
+  if (open_ && !open_->Cancelled()) {
+    SetWindowTextW(status_, (L"Opening " + open_->File().wstring() + L"\u2026").c_str());
+    return;
+  }
   if (!saveResult_.empty()) {
     SetWindowTextW(status_, saveResult_.c_str());
     return;
@@ -426,14 +457,50 @@ void MakerWindow::Open() {
   SaveMakerSettings(remembered);
 }
 
+bool MakerWindow::RefuseWhileOpening() {
+  if (!open_) return false;
+  app::ShowMessage(L"A show is being opened. Wait for it, or cancel it (Esc), first.");
+  return true;
+}
+
 void MakerWindow::OpenFile(const fs::path& file) {
-  doc_ = OpenShow(file, static_cast<int>(GetACP()));
+  if (RefuseWhileOpening()) return;
+  open_ = std::make_unique<OpenJob>(Handle(), WmOpenFinished, file, static_cast<int>(GetACP()));
+  SendMessageW(progress_, PBM_SETMARQUEE, TRUE, 30);
+  ShowProgress(true);
+  UpdateStatus();
+}
+
+void MakerWindow::OnOpenFinished() {
+  if (!open_) return;
+  const std::unique_ptr<OpenJob> job = std::move(open_);
+  const Then then = std::exchange(afterOpen_, Then::Nothing);
+  const fs::path thenFile = std::exchange(afterOpenFile_, fs::path());
+  const std::vector<std::wstring> inputs = std::exchange(inputsAfterOpen_, {});
+  if (job->Cancelled()) {
+    UpdateStatus();
+    return;  // the window went on when it was cancelled
+  }
+  SendMessageW(progress_, PBM_SETMARQUEE, FALSE, 0);
+  ShowProgress(false);
+  if (!job->Error().empty()) {
+    UpdateStatus();
+    AddInputs(inputs);
+    throw AppError(job->Error());
+  }
+  ApplyOpened(job->File(), std::move(job->Document()));
+  AddInputs(inputs);
+  Continue(then, thenFile);
+}
+
+void MakerWindow::ApplyOpened(const fs::path& file, ShowDocument doc) {
+  doc_ = std::move(doc);
   selection_.clear();
   history_.Clear();
   // Ctrl+S goes on saving to a screensaver; a Setup file is only read.
   file_ = IsScreensaverFile(file) ? file : fs::path();
   name_ = file.stem().wstring();
-  saveResult_.clear();
+  saveResult_ = std::exchange(resultAfterOpen_, std::wstring());
   Remember(file);
   storyboard_->ForgetThumbnails();
   storyboard_->RequestThumbnails();
@@ -443,6 +510,17 @@ void MakerWindow::OpenFile(const fs::path& file) {
     std::wstring text = L"This file opened as far as it can be read. Problems found:\n";
     for (const std::string& problem : doc_.openProblems) text += L"\n\u2022 " + Utf8ToWide(problem);
     MessageBoxW(Handle(), text.c_str(), app::Title().c_str(), MB_OK | MB_ICONWARNING);
+  }
+}
+
+void MakerWindow::ShowProgress(bool show) {
+  // Over the storyboard's bottom edge, above it in the order of the siblings.
+  for (HWND control : {progress_, cancel_}) {
+    if (show) {
+      SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    } else {
+      ShowWindow(control, SW_HIDE);
+    }
   }
 }
 
@@ -456,6 +534,7 @@ void MakerWindow::Remember(const fs::path& file) {
 
 void MakerWindow::Save(SaveKind kind) {
   if (save_) return;  // one save at a time
+  if (RefuseWhileOpening()) return;  // the show is about to be replaced
   // What stops the save is named before anything is asked or written.
   const std::string problem = SaveProblems(doc_);
   if (!problem.empty()) {
@@ -525,10 +604,7 @@ void MakerWindow::Save(SaveKind kind) {
   }
   SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(doc_.pictures.size()));
   SendMessageW(progress_, PBM_SETPOS, 0, 0);
-  // Over the storyboard's bottom edge, above it in the order of the siblings.
-  for (HWND control : {progress_, cancel_}) {
-    SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  }
+  ShowProgress(true);
   saveKind_ = kind;
   editsAtSave_ = edits_;
   // The save has the processors: it is what the user waits for (Try it must start at once, a save
@@ -555,8 +631,7 @@ void MakerWindow::OnSaveFinished() {
   job.reset();  // joins the worker
   preparer_->Pause(false);
   storyboard_->PauseThumbnails(false);
-  ShowWindow(progress_, SW_HIDE);
-  ShowWindow(cancel_, SW_HIDE);
+  ShowProgress(false);
   const fs::path reopen = std::exchange(reopenAfterSave_, fs::path());
   const Then then = std::exchange(afterSave_, Then::Nothing);
   const fs::path thenFile = std::exchange(afterSaveFile_, fs::path());
@@ -582,11 +657,18 @@ void MakerWindow::OnSaveFinished() {
     // Edits made while the save ran are not in the file.
     if (edits_ == editsAtSave_) history_.MarkSaved();
     Remember(output);
-    if (!reopen.empty()) OpenFile(reopen);
     UpdateTitle();
   }
   saveResult_ = L"Saved " + output.wstring();
   UpdateStatus();
+  if (!reopen.empty()) {
+    // The show goes on from the new file; what was asked for follows once it is read.
+    afterOpen_ = then;
+    afterOpenFile_ = thenFile;
+    resultAfterOpen_ = saveResult_;
+    OpenFile(reopen);
+    return;
+  }
   Continue(then, thenFile);
 }
 
@@ -651,12 +733,12 @@ void MakerWindow::OnCommand(int id) {
   if (id >= maker::IdRecentFirst && id < maker::IdRecentFirst + static_cast<int>(maker::RecentCount)) {
     const std::vector<std::wstring> recent = LoadMakerSettings().recent;
     const size_t index = static_cast<size_t>(id - maker::IdRecentFirst);
-    if (index < recent.size() && AskToSave(Then::Open, recent[index])) OpenFile(recent[index]);
+    if (index < recent.size() && !RefuseWhileOpening() && AskToSave(Then::Open, recent[index])) OpenFile(recent[index]);
     return;
   }
   switch (id) {
-    case maker::IdNew: if (AskToSave(Then::New)) NewShow(); return;
-    case maker::IdOpen: if (AskToSave(Then::Open)) Open(); return;
+    case maker::IdNew: if (!RefuseWhileOpening() && AskToSave(Then::New)) NewShow(); return;
+    case maker::IdOpen: if (!RefuseWhileOpening() && AskToSave(Then::Open)) Open(); return;
     case maker::IdAddPictures: ChooseAndAddPictures(false); return;
     case maker::IdAddFolder: ChooseAndAddPictures(true); return;
     case maker::IdSave: Save(SaveKind::Screensaver); return;
@@ -677,6 +759,16 @@ void MakerWindow::OnCommand(int id) {
     case IdCancel:
     case IDCANCEL:  // Esc
       if (save_) save_->Cancel();
+      if (open_ && !open_->Cancelled()) {
+        // The window goes on at once; the worker's show is dropped when it ends.
+        open_->Cancel();
+        SendMessageW(progress_, PBM_SETMARQUEE, FALSE, 0);
+        ShowProgress(false);
+        saveResult_ = L"Opening " + open_->File().filename().wstring() + L" was cancelled.";
+        AddInputs(std::exchange(inputsAfterOpen_, {}));
+        afterOpen_ = Then::Nothing;
+        UpdateStatus();
+      }
       return;
   }
 }
@@ -734,7 +826,7 @@ void MakerWindow::OnDropFiles(HDROP drop) {
     paths.push_back(path);
   }
   DragFinish(drop);
-  AddInputs(paths);
+  TakeInputs(paths);
 }
 
 LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -777,6 +869,9 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WmSaveProgress:
       OnSaveProgress(wParam, lParam);
+      return 0;
+    case WmOpenFinished:
+      OnOpenFinished();
       return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:

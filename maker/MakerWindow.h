@@ -23,6 +23,7 @@
 #include "ui/Dpi.h"
 #include "ui/Window.h"
 
+class OpenJob;
 class SaveJob;
 
 class MakerWindow : public Window, public PanelOwner {
@@ -31,10 +32,15 @@ class MakerWindow : public Window, public PanelOwner {
   ~MakerWindow() override;
 
   // The show to start with: the pictures and folders given on the command line (folders expanded
-  // in natural name order), as the show's starting point rather than an edit.
+  // in natural name order), as the show's starting point rather than an edit; a screensaver or
+  // Setup file among them is opened as that show.
   void Start(const std::vector<std::wstring>& inputs);
   // Adds pictures and folders at the end of the show, as one edit.
   void AddInputs(const std::vector<std::wstring>& inputs);
+  // Pictures and folders added as AddInputs does, except that the first screensaver or Setup file
+  // among them is opened (as Open does, after asking about unsaved work) and the pictures are
+  // added to it once it is open; further show files are named in a box, not opened.
+  void TakeInputs(const std::vector<std::wstring>& inputs);
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -90,7 +96,15 @@ class MakerWindow : public Window, public PanelOwner {
   void Continue(Then then, const fs::path& file);
   void NewShow();
   void Open();
+  // Reads the file into a show on a worker; the window goes on meanwhile and applies the show
+  // when the worker is done (OnOpenFinished). Refused while a save or another open runs.
   void OpenFile(const fs::path& file);
+  void OnOpenFinished();
+  void ApplyOpened(const fs::path& file, ShowDocument doc);
+  // True, after saying so in a box, while a show is being opened.
+  bool RefuseWhileOpening();
+  // The progress bar and Cancel over the storyboard's bottom edge while a save or an open runs.
+  void ShowProgress(bool show);
   void Remember(const fs::path& file);
 
   void ChooseAndAddPictures(bool folder);
@@ -116,6 +130,11 @@ class MakerWindow : public Window, public PanelOwner {
   std::unique_ptr<Storyboard> storyboard_;
   std::unique_ptr<ShowPanels> panels_;
   std::unique_ptr<SaveJob> save_;
+  std::unique_ptr<OpenJob> open_;              // the file being opened, until its worker is done
+  std::vector<std::wstring> inputsAfterOpen_;  // pictures dropped with a show file, added to it
+  Then afterOpen_ = Then::Nothing;              // what a save that reopens its file goes on with
+  fs::path afterOpenFile_;
+  std::wstring resultAfterOpen_;  // the status bar's text once the open ends (a save's result)
   std::unique_ptr<PreparedCache> prepared_;       // pictures prepared, in the user's temporary folder
   std::unique_ptr<BackgroundPreparer> preparer_;  // prepares them ahead of the saves
   HACCEL accelerators_ = nullptr, storyboardKeys_ = nullptr;

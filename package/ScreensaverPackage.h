@@ -101,6 +101,8 @@ class PictureRecordWalker {
   size_t Index() const { return index_; }
   // Whether the walk has reached the end of the stream exactly.
   bool AtEnd() const { return offset_ == stream_.size; }
+  // Bytes of the stream not walked yet.
+  uint64_t RemainingBytes() const { return stream_.size - offset_; }
   const PictureStreamExtent& Stream() const { return stream_; }
 
  private:

@@ -2,12 +2,16 @@
 // Helpers shared by the package tests.
 #include <base/AppError.h>
 #include <base/Bitmap24.h>
+#include <package/ByteSource.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Expects `action` to fail with an AppError of exactly `message`.
 template <typename Action>
@@ -32,6 +36,28 @@ inline Bitmap24 Filled(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
   }
   return bitmap;
 }
+
+// A file of `size` bytes whose first bytes are `head` and the rest zeros, as a sparse file reads,
+// holding no memory for its size; it counts the bytes read from it.
+class SparseSource final : public ByteSource {
+ public:
+  SparseSource(std::vector<uint8_t> head, uint64_t size) : head_(std::move(head)), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  void ReadAt(uint64_t offset, void* out, size_t count) const override {
+    if (!Fits(offset, count, size_)) FailStreamRead();
+    bytesRead += count;
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memset(bytes, 0, count);
+    if (offset < head_.size()) {
+      std::copy_n(head_.begin() + static_cast<long>(offset), std::min<uint64_t>(count, head_.size() - offset), bytes);
+    }
+  }
+  mutable uint64_t bytesRead = 0;
+
+ private:
+  std::vector<uint8_t> head_;
+  uint64_t size_;
+};
 
 // Names parameterized cases after their `name` member.
 struct CaseName {

@@ -207,7 +207,8 @@ TEST_F(BuildTest, MessagesNameWhatTheUserGaveNotPicpacksOwnFiles) {
 
   const std::string target = (scratch / "Gone/Holiday.scr").u8string();
   EXPECT_EQ(RunBuild({"-e", engine, "-o", target, (scratch / "Trip").u8string()}, &err), 1);
-  EXPECT_NE(err.find("cannot write " + target + ": "), std::string::npos) << err;
+  EXPECT_NE(err.find("Holiday.scr cannot be saved: the folder " + (scratch / "Gone").u8string() + " does not exist"),
+            std::string::npos) << err;
   EXPECT_EQ(err.find(".picpack-"), std::string::npos) << err;
 }
 

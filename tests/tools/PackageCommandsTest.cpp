@@ -1,6 +1,7 @@
 // picpack inspect, extract and rewrap on files picpack wrote, whole and broken.
 #include "Commands.h"
 #include "PackageCommands.h"
+#include "PackageTestSupport.h"
 #include "PicpackTestSupport.h"
 #include "SetupCommand.h"
 #include "TestExecutable.h"
@@ -374,6 +375,16 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().u8string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+TEST_F(PackageCommandsTest, InspectOfAnEngineFollowedByGigabytesOfZerosWalksOnlyAFewRecords) {
+  // The stream is 3 GB of records of 4 bytes each; the show reaches one of them.
+  SparseSource file(ReadTestFile(engine), uint64_t{3} << 30);
+  std::ostringstream out;
+  EXPECT_EQ(InspectFile(file, "Zeros.scr", 1252, out), 1);
+  EXPECT_NE(out.str().find("65 records, "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("the rest is never shown and was not walked"), std::string::npos) << out.str();
+  EXPECT_LT(file.bytesRead, uint64_t{2} << 20);
 }
 
 TEST_F(PackageCommandsTest, ExtractWritesOnlyTheJpegRecordsThePlayListReaches) {
