@@ -102,22 +102,17 @@ void Storyboard::SetDpi(int dpi) {
 }
 
 void Storyboard::RequestThumbnails() {
-  // Those on the screen first, then the rest in the show's order.
-  const auto [first, last] = VisibleItems();
-  for (size_t i : ItemsToMakeFirst(first, last, doc_.pictures.size())) {
-    const std::string key = PictureKey(doc_.pictures[i]);
-    if (thumbnails_.count(key)) continue;
-    thumbnails_[key] = Thumbnail{};
-    ++waiting_;
-    workers_->Request(key, doc_.pictures[i]);
-  }
-  for (const ShowPicture& picture : doc_.pictures) {
+  const auto ask = [this](const ShowPicture& picture) {
     std::string key = PictureKey(picture);
-    if (thumbnails_.count(key)) continue;
+    if (thumbnails_.count(key)) return;
     thumbnails_[key] = Thumbnail{};
     ++waiting_;
     workers_->Request(key, picture);
-  }
+  };
+  // Those on the screen first, then the rest in the show's order.
+  const auto [first, last] = VisibleItems();
+  for (size_t i : ItemsToMakeFirst(first, last, doc_.pictures.size())) ask(doc_.pictures[i]);
+  for (const ShowPicture& picture : doc_.pictures) ask(picture);
 }
 
 void Storyboard::ForgetThumbnails() {
@@ -257,7 +252,8 @@ bool Storyboard::OnThumbnails() {
   }
   if (arrived.empty()) return false;
   // Only the items on the screen are drawn again, however long the show.
-  const auto [first, last] = VisibleItems();
+  shown_ = VisibleItems();
+  const auto [first, last] = shown_;
   for (size_t i = first; i <= last && i < doc_.pictures.size(); ++i) {
     if (arrived.count(PictureKey(doc_.pictures[i]))) {
       SendMessageW(list_, LVM_REDRAWITEMS, i, i);
@@ -298,7 +294,12 @@ bool Storyboard::ListQuestion(NMHDR* header, LRESULT& answer) {
       if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
         lstrcpynW(item.pszText, Utf8ToWide(p.name).c_str(), item.cchTextMax);
       }
-      if (item.mask & LVIF_IMAGE) item.iImage = ImageOf(p);
+      // The list view asks about items it does not draw too (to lay them out): only those on the
+      // screen get their thumbnails, the others the placeholder, so each question costs little.
+      if (item.mask & LVIF_IMAGE) {
+        const size_t i = static_cast<size_t>(item.iItem);
+        item.iImage = i >= shown_.first && i <= shown_.second ? ImageOf(p) : 0;
+      }
       return true;
     }
     case LVN_ODCACHEHINT: {
@@ -398,6 +399,7 @@ void Storyboard::PaintEmptyText() const {
 LRESULT CALLBACK Storyboard::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
   auto* self = reinterpret_cast<Storyboard*>(data);
+  if (message == WM_PAINT) self->shown_ = self->VisibleItems();  // where the list is scrolled to now
   const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
   const bool empty = SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0) == 0;
   if (message == WM_SIZE && empty) InvalidateRect(hwnd, nullptr, TRUE);

@@ -101,6 +101,7 @@ class Storyboard {
   int dpi_ = 96;
   HIMAGELIST images_ = nullptr;
   std::unordered_map<std::string, Thumbnail> thumbnails_;
+  std::pair<size_t, size_t> shown_{1, 0};  // the items on the screen at the last look
   size_t waiting_ = 0;           // thumbnails asked for whose result has not come
   ThumbnailLru kept_;            // the decoded thumbnails kept, by key
   std::vector<int> freeSlots_;   // image-list slots of thumbnails let go
