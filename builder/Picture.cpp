@@ -216,10 +216,60 @@ PreparedPicture Finish(RgbImage image, int orientation, int targetWidth, int tar
   return prepared;
 }
 
+// The scans (SOS segments) of the JPEG after its frame header, counted up to `limit`: each
+// segment is skipped by its length, each scan's entropy-coded data up to the next marker that is
+// neither a stuffed zero, a restart nor fill.
+int CountJpegScans(const std::vector<uint8_t>& file, uint64_t frameOffset, int limit) {
+  const uint8_t* const end = file.data() + file.size();
+  const uint8_t* at = file.data() + std::min<uint64_t>(frameOffset, file.size());
+  int scans = 0;
+  while (scans < limit && end - at >= 2) {
+    if (at[0] != 0xFF) {
+      // Entropy-coded data: on to the next 0xFF.
+      at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end - at)));
+      if (!at) break;
+      continue;
+    }
+    const uint8_t marker = at[1];
+    if (marker == 0xFF) {  // fill
+      ++at;
+      continue;
+    }
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // inside a scan
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9) break;  // the end of the image
+    if (end - at < 4) break;
+    const size_t length = (size_t(at[2]) << 8) | at[3];
+    if (marker == 0xDA) ++scans;
+    if (length < 2 || length > size_t(end - at) - 2) break;
+    at += 2 + length;
+  }
+  return scans;
+}
+
+// A JPEG whose scans would keep the decoder busy far longer than any photo does is refused from
+// its scan count before any of it is decoded, by the engine's own bound for its records.
+void CheckScanWork(const std::vector<uint8_t>& file, const JpegFrame& frame) {
+  const int scans = CountJpegScans(file, frame.offset, MaxJpegScans + 1);
+  const uint64_t pixels = uint64_t(frame.width) * uint64_t(frame.height);
+  if (scans > MaxJpegScans) {
+    throw AppError("it is a JPEG of more than " + std::to_string(MaxJpegScans) +
+                   " scans (a photo has about ten), too many to decode");
+  }
+  if (!WithinJpegScanBudget(static_cast<uint64_t>(scans), pixels)) {
+    throw AppError("it is a JPEG of " + std::to_string(scans) + " scans over " + std::to_string(frame.width) +
+                   " x " + std::to_string(frame.height) + " pixels, more work to decode than a picture may take");
+  }
+}
+
 PreparedPicture PrepareJpeg(const std::vector<uint8_t>& file, const ConvertOptions& options) {
   // The size from the frame header, as the header check found it; TurboJPEG's own header reader
   // then says what it makes of the whole file.
-  JpegPictureHeader(ReadJpegFrame(file.data(), file.size()), options);
+  const JpegFrame frame = ReadJpegFrame(file.data(), file.size());
+  JpegPictureHeader(frame, options);
+  CheckScanWork(file, frame);
   TjHandle handle(tjInitTransform());
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(handle.get(), file.data(), file.size(), &width, &height, &subsampling,

@@ -39,7 +39,9 @@ struct PreparedPicture {
 };
 
 // Turns a picture file's bytes into the JPEG to store. Fails with AppError saying what is wrong
-// with the picture (the caller adds the file's name).
+// with the picture (the caller adds the file's name); a JPEG with more scans, or more scan work,
+// than the engine decodes (MaxJpegScans, MaxJpegScanPixels) is refused from its scan count before
+// any decoding.
 PreparedPicture PreparePicture(const std::vector<uint8_t>& file, const ConvertOptions& options);
 
 // Thrown by ReadPictureHeader when the bytes given end before the header does.

@@ -2,6 +2,7 @@
 #include "ShowWriter.h"
 
 #include "CodePage.h"
+#include "DecodeBudget.h"
 #include "Pipeline.h"
 #include "PreparedPictures.h"
 
@@ -313,18 +314,19 @@ BuildReport WriteShow(const ShowWrite& show) {
   {
     const unsigned jobs = show.jobs ? show.jobs : std::max(1u, std::thread::hardware_concurrency());
     // Pictures are made at once only while what they cost, with the file each is read from,
-    // stays within the memory budget: a quarter of the machine's memory, at most 2 GB.
-    const uint64_t budget = std::min<uint64_t>(PhysicalMemoryBytes() / 4, uint64_t{2} << 30);
-    OrderedPipeline<Prepared> pipeline(show.pictures.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
-      if (cancelled()) return Prepared();
-      return PrepareSource(show.pictures[i], show.convert, show.cache);
-    }, [&](size_t i) {
+    // stays within the program's decode budget, which other decodes in the program share.
+    const auto cost = [&](size_t i) {
       const ShowSource& item = show.pictures[i];
       if (item.source.record) return item.source.length + (item.shrink ? item.decodeBytes : 0);
       std::error_code error;
       const uint64_t file = fs::file_size(item.source.file, error);
       return item.decodeBytes + (error ? 0 : file);
-    }, budget);
+    };
+    OrderedPipeline<Prepared> pipeline(show.pictures.size(), jobs, 2 * size_t(jobs), [&](size_t i) {
+      if (cancelled()) return Prepared();
+      DecodeReservation reserved(ProgramDecodeBudget(), cost(i));
+      return PrepareSource(show.pictures[i], show.convert, show.cache);
+    }, cost, ProgramDecodeBudget().Total());
     for (size_t i = 0; i < show.pictures.size(); ++i) {
       Prepared prepared = pipeline.Take(i);
       if (cancelled()) throw SaveCancelled();

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int IdList = 900, IdStatus = 901, IdProgress = 902, IdCancel = 903;
+constexpr UINT_PTR IdFindingsTimer = 1;
 constexpr UINT WmThumbnail = WM_APP + 1;
 constexpr UINT WmSaveFinished = WM_APP + 2;
 constexpr UINT WmSelection = WM_APP + 3;
@@ -535,6 +536,7 @@ void MakerWindow::Remember(const fs::path& file) {
 void MakerWindow::Save(SaveKind kind) {
   if (save_) return;  // one save at a time
   if (RefuseWhileOpening()) return;  // the show is about to be replaced
+  storyboard_->ApplyFindings(doc_);  // the latest thumbnails' findings, not yet shown
   // What stops the save is named before anything is asked or written.
   const std::string problem = SaveProblems(doc_);
   if (!problem.empty()) {
@@ -789,6 +791,8 @@ void MakerWindow::OnSelection() {
 
 LRESULT MakerWindow::OnNotify(NMHDR* header) {
   if (header->idFrom != IdList) return 0;
+  LRESULT answer = 0;
+  if (storyboard_->ListQuestion(header, answer)) return answer;
   if (storyboard_->SelectionChanged(header) && !selectionPending_) {
     // Many items change at once (a click, a rubber band): the panels follow once, afterwards.
     selectionPending_ = true;
@@ -856,10 +860,17 @@ LRESULT MakerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WmThumbnail:
-      if (storyboard_->OnThumbnail(lParam, doc_)) {
-        UpdateStatus();
-        PrepareAhead();
-      }
+      // What the thumbnails found reaches the show and the status bar a few times a second at
+      // most, however fast they come.
+      if (storyboard_->OnThumbnails() && !findingsTimer_) findingsTimer_ = SetTimer(Handle(), IdFindingsTimer, 250, nullptr);
+      return 0;
+    case WM_TIMER:
+      if (wParam != IdFindingsTimer) break;
+      KillTimer(Handle(), IdFindingsTimer);
+      findingsTimer_ = 0;
+      storyboard_->ApplyFindings(doc_);
+      UpdateStatus();
+      PrepareAhead();
       return 0;
     case WmSelection:
       OnSelection();

@@ -144,4 +144,5 @@ class MakerWindow : public Window, public PanelOwner {
   std::wstring savingText_;    // the status bar's text while a save runs
   std::wstring saveResult_;    // how the last save ended, until the show or the selection changes
   bool selectionPending_ = false;
+  UINT_PTR findingsTimer_ = 0;  // the thumbnails' findings wait for it to reach the show
 };

@@ -57,11 +57,14 @@ std::string PictureKey(const ShowPicture& picture) {
 
 }  // namespace
 
+// Decoded thumbnails kept at once, with their image-list copies (about 580 at 96 DPI).
+constexpr uint64_t KeptThumbnailBytes = uint64_t{64} << 20;
+
 Storyboard::Storyboard(HWND parent, int id, UINT thumbnailMessage, HFONT font, const ShowDocument& doc)
-    : doc_(doc), parent_(parent), thumbnailMessage_(thumbnailMessage) {
+    : doc_(doc), parent_(parent), thumbnailMessage_(thumbnailMessage), kept_(KeptThumbnailBytes) {
   list_ = CreateChild(parent, WC_LISTVIEWW, L"",
-                      WS_TABSTOP | WS_CLIPSIBLINGS | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE, 0, 0, 100,
-                      100, id, font, WS_EX_CLIENTEDGE);
+                      WS_TABSTOP | WS_CLIPSIBLINGS | LVS_ICON | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_OWNERDATA,
+                      0, 0, 100, 100, id, font, WS_EX_CLIENTEDGE);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER,
                LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
   SetWindowSubclass(list_, &Storyboard::ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -77,8 +80,11 @@ Storyboard::~Storyboard() {
 // the start, and when the window moves to a screen of another DPI.
 void Storyboard::SetDpi(int dpi) {
   dpi_ = dpi;
-  workers_.reset();  // its results still queued are dropped with it
+  workers_.reset();  // its results not taken yet go with it
   thumbnails_.clear();
+  waiting_ = 0;
+  kept_.Clear();
+  freeSlots_.clear();
   if (images_) ImageList_Destroy(images_);
   const int width = ScaleForDpi(ThumbWidth, dpi), height = ScaleForDpi(ThumbHeight, dpi);
   images_ = ImageList_Create(width, height, ILC_COLOR24, 2, 64);
@@ -95,83 +101,163 @@ void Storyboard::SetDpi(int dpi) {
   RequestThumbnails();
 }
 
-Storyboard::Thumbnail& Storyboard::ThumbnailOf(const ShowPicture& picture) {
-  return thumbnails_[PictureKey(picture)];
-}
-
 void Storyboard::RequestThumbnails() {
-  for (const ShowPicture& picture : doc_.pictures) {
-    const std::string key = PictureKey(picture);
-    if (thumbnails_.count(key)) continue;
+  const auto ask = [this](const ShowPicture& picture) {
+    std::string key = PictureKey(picture);
+    if (thumbnails_.count(key)) return;
     thumbnails_[key] = Thumbnail{};
+    ++waiting_;
     workers_->Request(key, picture);
-  }
+  };
+  // Those on the screen first, then the rest in the show's order.
+  const auto [first, last] = VisibleItems();
+  for (size_t i : ItemsToMakeFirst(first, last, doc_.pictures.size())) ask(doc_.pictures[i]);
+  for (const ShowPicture& picture : doc_.pictures) ask(picture);
 }
 
 void Storyboard::ForgetThumbnails() {
   // Thumbnails are found by file and offset, which a file saved anew no longer keeps.
+  workers_->Clear();
   thumbnails_.clear();
+  waiting_ = 0;
+  kept_.Clear();
+  freeSlots_.clear();
   ImageList_SetImageCount(images_, 2);
 }
 
 void Storyboard::Fill(const std::vector<size_t>& selection) {
   filling_ = true;
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-  SendMessageW(list_, LVM_SETITEMCOUNT, doc_.pictures.size(), 0);
-  for (size_t i = 0; i < doc_.pictures.size(); ++i) {
-    const ShowPicture& p = doc_.pictures[i];
-    std::wstring name = Utf8ToWide(p.name);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = static_cast<int>(i);
-    item.pszText = name.data();
-    item.iImage = ThumbnailOf(p).image;
-    SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  const size_t count = doc_.pictures.size();
+  SendMessageW(list_, LVM_SETITEMCOUNT, count, 0);
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  if (count > 0 && selection.size() == count) {
+    // Every picture (Ctrl+A): one call for all, however many.
+    state.state = LVIS_SELECTED;
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  } else {
+    for (size_t i : selection) {
+      state.state = LVIS_SELECTED;
+      state.stateMask = LVIS_SELECTED;
+      SendMessageW(list_, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
+    }
   }
-  for (size_t i : selection) {
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | (i == selection.front() ? LVIS_FOCUSED : 0);
-    SendMessageW(list_, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
+  if (!selection.empty()) {
+    state.state = state.stateMask = LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, selection.front(), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list_, LVM_ENSUREVISIBLE, selection.front(), FALSE);
   }
-  if (!selection.empty()) SendMessageW(list_, LVM_ENSUREVISIBLE, selection.front(), FALSE);
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
   filling_ = false;
 }
 
 std::vector<size_t> Storyboard::Selection() const {
   std::vector<size_t> selection;
+  const size_t count = static_cast<size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+  if (count > 0 && static_cast<size_t>(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0)) == count) {
+    for (size_t i = 0; i < count; ++i) selection.push_back(i);
+    return selection;
+  }
   for (int i = -1; (i = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
     selection.push_back(static_cast<size_t>(i));
   }
   return selection;
 }
 
-bool Storyboard::OnThumbnail(LPARAM lParam, ShowDocument& doc) {
-  std::unique_ptr<ThumbnailResult> result = ThumbnailWorkers::TakeResult(lParam);
-  auto found = thumbnails_.find(result->key);
-  if (found == thumbnails_.end()) return false;  // another show was opened meanwhile
-  Thumbnail& thumb = found->second;
-  if (result->error.empty()) {
-    HBITMAP bitmap = DibOf(result->picture);
-    thumb.image = ImageList_Add(images_, bitmap, nullptr);
-    DeleteObject(bitmap);
-    thumb.picture = std::move(result->picture);
-  } else {
-    thumb.image = 1;
-    thumb.error = result->error;
+std::pair<size_t, size_t> Storyboard::VisibleItems() const {
+  const size_t count = doc_.pictures.size();
+  RECT client{}, first{};
+  GetClientRect(list_, &client);
+  first.left = LVIR_BOUNDS;
+  const DWORD spacing = static_cast<DWORD>(SendMessageW(list_, LVM_GETITEMSPACING, FALSE, 0));
+  const int across = LOWORD(spacing), down = HIWORD(spacing);
+  if (count == 0 || across <= 0 || down <= 0 ||
+      !SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first))) {
+    return {1, 0};
   }
-  thumb.width = result->width, thumb.height = result->height;
-  ApplyFindings(doc);
-  for (size_t i = 0; i < doc.pictures.size(); ++i) {
-    if (PictureKey(doc.pictures[i]) != result->key) continue;
-    LVITEMW item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = static_cast<int>(i);
-    item.iImage = thumb.image;
-    SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  // The items stand in rows of equal spacing from the first one's place, which moves up as the
+  // list scrolls; a row more on each side covers rows cut by the edges.
+  const size_t perRow = static_cast<size_t>(std::max(1, int(client.right - client.left) / across));
+  const int top = std::max(0, int(-first.top) / down - 1);
+  const int bottom = std::max(0, int(client.bottom - first.top) / down + 1);
+  const size_t from = size_t(top) * perRow, to = std::min(count, (size_t(bottom) + 1) * perRow) - 1;
+  return {from, to};
+}
+
+void Storyboard::AskFirst(const std::string& key, Thumbnail& thumb, const ShowPicture& picture) {
+  if (thumb.asked) return;
+  thumb.asked = true;
+  workers_->RequestFirst(key, picture);
+}
+
+int Storyboard::ImageOf(const ShowPicture& picture) {
+  const std::string key = PictureKey(picture);
+  auto found = thumbnails_.find(key);
+  if (found == thumbnails_.end()) return 0;  // asked for by RequestThumbnails soon
+  Thumbnail& thumb = found->second;
+  if (!thumb.error.empty()) return 1;
+  if (thumb.picture.width == 0) {
+    // Not made yet, or let go: made before the others now that it is drawn.
+    AskFirst(key, thumb, picture);
+    return 0;
+  }
+  kept_.Use(key);
+  if (thumb.slot < 0) {
+    HBITMAP bitmap = DibOf(thumb.picture);
+    if (!freeSlots_.empty()) {
+      thumb.slot = freeSlots_.back();
+      freeSlots_.pop_back();
+      ImageList_Replace(images_, thumb.slot, bitmap, nullptr);
+    } else {
+      thumb.slot = ImageList_Add(images_, bitmap, nullptr);
+    }
+    DeleteObject(bitmap);
+  }
+  return thumb.slot < 0 ? 0 : thumb.slot;
+}
+
+void Storyboard::LetGo(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    auto found = thumbnails_.find(key);
+    if (found == thumbnails_.end()) continue;
+    Thumbnail& thumb = found->second;
+    thumb.picture = Bitmap24();
+    if (thumb.slot >= 0) freeSlots_.push_back(thumb.slot);
+    thumb.slot = -1;
+  }
+}
+
+bool Storyboard::OnThumbnails() {
+  if (!workers_) return false;
+  std::vector<ThumbnailResult> results = workers_->TakeResults();
+  std::unordered_map<std::string, bool> arrived;
+  for (ThumbnailResult& result : results) {
+    auto found = thumbnails_.find(result.key);
+    if (found == thumbnails_.end()) continue;  // another show was opened meanwhile
+    Thumbnail& thumb = found->second;
+    if (!thumb.made) --waiting_;
+    thumb.made = true;
+    thumb.asked = false;
+    thumb.error = result.error;
+    thumb.width = result.width, thumb.height = result.height;
+    arrived[result.key] = true;
+    if (result.error.empty()) {
+      const uint64_t bytes = result.picture.pixels.size() * 2;  // with its image-list copy
+      thumb.picture = std::move(result.picture);
+      if (thumb.slot >= 0) freeSlots_.push_back(thumb.slot), thumb.slot = -1;  // made anew
+      LetGo(kept_.Keep(result.key, bytes));
+    }
+  }
+  if (arrived.empty()) return false;
+  // Only the items on the screen are drawn again, however long the show.
+  shown_ = VisibleItems();
+  const auto [first, last] = shown_;
+  for (size_t i = first; i <= last && i < doc_.pictures.size(); ++i) {
+    if (arrived.count(PictureKey(doc_.pictures[i]))) {
+      SendMessageW(list_, LVM_REDRAWITEMS, i, i);
+    }
   }
   return true;
 }
@@ -186,16 +272,61 @@ void Storyboard::ApplyFindings(ShowDocument& doc) const {
   }
 }
 
-const Bitmap24& Storyboard::PictureOf(const ShowPicture& picture) { return ThumbnailOf(picture).picture; }
+const Bitmap24& Storyboard::PictureOf(const ShowPicture& picture) {
+  static const Bitmap24 none;
+  const std::string key = PictureKey(picture);
+  auto found = thumbnails_.find(key);
+  if (found == thumbnails_.end()) return none;
+  if (found->second.picture.width == 0 && found->second.error.empty()) AskFirst(key, found->second, picture);
+  kept_.Use(key);
+  return found->second.picture;
+}
 
-size_t Storyboard::Waiting() const {
-  return std::count_if(thumbnails_.begin(), thumbnails_.end(), [](const auto& entry) {
-    return entry.second.image == 0 && entry.second.error.empty();
-  });
+size_t Storyboard::Waiting() const { return waiting_; }
+
+bool Storyboard::ListQuestion(NMHDR* header, LRESULT& answer) {
+  answer = 0;
+  switch (header->code) {
+    case LVN_GETDISPINFOW: {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+      if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= doc_.pictures.size()) return true;
+      const ShowPicture& p = doc_.pictures[item.iItem];
+      if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        lstrcpynW(item.pszText, Utf8ToWide(p.name).c_str(), item.cchTextMax);
+      }
+      // The list view asks about items it does not draw too (to lay them out): only those on the
+      // screen get their thumbnails, the others the placeholder, so each question costs little.
+      if (item.mask & LVIF_IMAGE) {
+        const size_t i = static_cast<size_t>(item.iItem);
+        item.iImage = i >= shown_.first && i <= shown_.second ? ImageOf(p) : 0;
+      }
+      return true;
+    }
+    case LVN_ODCACHEHINT: {
+      // About to be drawn: their thumbnails before the others.
+      const auto* hint = reinterpret_cast<NMLVCACHEHINT*>(header);
+      for (int i = std::max(0, hint->iFrom); i <= hint->iTo && static_cast<size_t>(i) < doc_.pictures.size(); ++i) {
+        const ShowPicture& p = doc_.pictures[i];
+        const std::string key = PictureKey(p);
+        auto found = thumbnails_.find(key);
+        if (found != thumbnails_.end() && found->second.picture.width == 0 && found->second.error.empty()) {
+          AskFirst(key, found->second, p);
+        }
+      }
+      return true;
+    }
+    case LVN_ODFINDITEMW:
+      answer = -1;  // typing does not search the pictures' names
+      return true;
+  }
+  return false;
 }
 
 bool Storyboard::SelectionChanged(NMHDR* header) const {
-  if (header->code != LVN_ITEMCHANGED || filling_) return false;
+  if (filling_) return false;
+  // A range of items (shift+click) changes at once in a virtual list.
+  if (header->code == LVN_ODSTATECHANGED) return true;
+  if (header->code != LVN_ITEMCHANGED) return false;
   return (reinterpret_cast<NMLISTVIEW*>(header)->uChanged & LVIF_STATE) != 0;
 }
 
@@ -205,7 +336,13 @@ void Storyboard::InfoTip(NMHDR* header) const {
   if (tip->iItem < 0 || static_cast<size_t>(tip->iItem) >= doc_.pictures.size()) return;
   const ShowPicture& p = doc_.pictures[tip->iItem];
   std::wstring text = p.source.file.wstring();
-  if (!p.problem.empty()) text += L"\r\n" + Utf8ToWide(p.problem);
+  // What the workers found may be newer than what the show was given last.
+  std::string problem = p.problem;
+  if (problem.empty()) {
+    auto found = thumbnails_.find(PictureKey(p));
+    if (found != thumbnails_.end()) problem = found->second.error;
+  }
+  if (!problem.empty()) text += L"\r\n" + Utf8ToWide(problem);
   lstrcpynW(tip->pszText, text.c_str(), tip->cchTextMax);
 }
 
@@ -262,6 +399,7 @@ void Storyboard::PaintEmptyText() const {
 LRESULT CALLBACK Storyboard::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
   auto* self = reinterpret_cast<Storyboard*>(data);
+  if (message == WM_PAINT) self->shown_ = self->VisibleItems();  // where the list is scrolled to now
   const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
   const bool empty = SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0) == 0;
   if (message == WM_SIZE && empty) InvalidateRect(hwnd, nullptr, TRUE);

@@ -3,17 +3,22 @@
 // made on worker threads (kept by where the picture's bytes are, so the same picture twice is made
 // once), with the selection, dragging inside the list, and the text an empty storyboard shows.
 // The show itself belongs to the window; the storyboard shows it and reports what the user does.
+// The list is virtual: it holds no items of its own, and asks for the names and thumbnails of
+// those it draws, so a show of tens of thousands of pictures costs no more to show than a few
+// screens of it. Thumbnails on the screen are made first; decoded ones are kept within a budget,
+// the least recently drawn let go (their image-list slots used again) and made again when drawn.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <base/Bitmap24.h>
 #include <builder/ShowDocument.h>
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
+#include "maker/ThumbnailCache.h"
 #include "maker/ThumbnailWorkers.h"
 
 class Storyboard {
@@ -38,9 +43,10 @@ class Storyboard {
   // The selected pictures' indices, ascending.
   std::vector<size_t> Selection() const;
 
-  // Takes a finished thumbnail: shows it, and marks the show's pictures it belongs to with its
-  // problem when it cannot be read. Returns whether it belongs to the show.
-  bool OnThumbnail(LPARAM lParam, ShowDocument& doc);
+  // Takes the thumbnails finished since the last call and redraws those on the screen; what they
+  // found about the pictures reaches the show by ApplyFindings. Returns whether any belongs to the
+  // show.
+  bool OnThumbnails();
   // Gives the show's pictures what the workers found: the problem of an unreadable one, the size
   // of a readable one (a state restored by Undo may be older than what the workers found).
   void ApplyFindings(ShowDocument& doc) const;
@@ -57,6 +63,9 @@ class Storyboard {
   // not filling the list), and the tooltip naming a picture's file and problem.
   bool SelectionChanged(NMHDR* header) const;
   void InfoTip(NMHDR* header) const;
+  // The virtual list's questions (an item's name and thumbnail, what is about to be drawn, a
+  // search by typing): whether it was one, and the answer to return.
+  bool ListQuestion(NMHDR* header, LRESULT& answer);
 
   // Dragging thumbnails within the list: the insertion mark follows `screen`; on `drop` the mark
   // goes and the index the dragged pictures go before is returned (npos: not over a thumbnail).
@@ -68,12 +77,20 @@ class Storyboard {
 
  private:
   struct Thumbnail {
-    int image = 0;        // index in the image list (0: the placeholder, 1: the badge)
-    Bitmap24 picture;     // for the effect preview
+    bool made = false;    // its result came (a picture or a problem)
+    bool asked = false;   // asked for before the others, not come yet
+    Bitmap24 picture;     // empty until made, and again once let go
+    int slot = -1;        // its index in the image list while it has one
     std::string error;    // why it cannot be read; empty when it can
     int width = 0, height = 0;  // the picture's own size (0: not known)
   };
-  Thumbnail& ThumbnailOf(const ShowPicture& picture);
+  // The image-list index that draws the picture: its thumbnail's, the placeholder (asking for it
+  // first) or the badge.
+  int ImageOf(const ShowPicture& picture);
+  void AskFirst(const std::string& key, Thumbnail& thumb, const ShowPicture& picture);
+  // The items on the screen now, first and last (first > last: none).
+  std::pair<size_t, size_t> VisibleItems() const;
+  void LetGo(const std::vector<std::string>& keys);
   static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
   void PaintEmptyText() const;
 
@@ -83,7 +100,11 @@ class Storyboard {
   UINT thumbnailMessage_;
   int dpi_ = 96;
   HIMAGELIST images_ = nullptr;
-  std::map<std::string, Thumbnail> thumbnails_;
+  std::unordered_map<std::string, Thumbnail> thumbnails_;
+  std::pair<size_t, size_t> shown_{1, 0};  // the items on the screen at the last look
+  size_t waiting_ = 0;           // thumbnails asked for whose result has not come
+  ThumbnailLru kept_;            // the decoded thumbnails kept, by key
+  std::vector<int> freeSlots_;   // image-list slots of thumbnails let go
   std::unique_ptr<ThumbnailWorkers> workers_;
   bool filling_ = false;  // the storyboard itself changes the items: no selection notifications
   bool dragging_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 // Worker threads that make the storyboard's thumbnails, away from the window's thread. Each
-// finished thumbnail (or the reason it could not be made) is posted to the window as a message
-// whose LPARAM is a ThumbnailResult the window takes ownership of (TakeResult).
+// decode first reserves what it costs in the program's decode budget, so the memory taken at once
+// stays within that budget however many processors there are. Finished thumbnails (or the reasons
+// they could not be made) wait in a batch; the window gets one message whenever a batch starts,
+// and takes the whole batch (TakeResults), so a flood of small pictures never floods its queue.
 #include <windows.h>
 
 #include <base/Bitmap24.h>
@@ -9,10 +11,10 @@
 
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 struct ThumbnailResult {
@@ -26,27 +28,37 @@ class ThumbnailWorkers {
  public:
   // Results go to `window` as `message`; one thread per processor, at least one.
   ThumbnailWorkers(HWND window, UINT message, int width, int height);
-  // Stops the threads (a thumbnail being made is finished first) and frees results still queued.
+  // Stops the threads (a thumbnail being made is finished first) and drops what is left.
   ~ThumbnailWorkers();
   ThumbnailWorkers(const ThumbnailWorkers&) = delete;
   ThumbnailWorkers& operator=(const ThumbnailWorkers&) = delete;
 
-  // Makes the thumbnail of `picture` (a copy is kept); the result carries `key`.
+  // Makes the thumbnail of `picture` (a copy is kept) after those asked for before; the result
+  // carries `key`. A key already waiting is not asked for twice.
   void Request(const std::string& key, const ShowPicture& picture);
+  // The same, before every thumbnail waiting (the latest asked for first): what is on the screen.
+  void RequestFirst(const std::string& key, const ShowPicture& picture);
+  // Forgets every thumbnail waiting and every result not yet taken (another show was opened).
+  void Clear();
   // While paused no new thumbnail is started (Try it wants the processors for a moment).
   void Pause(bool paused);
-  // The result a posted message carries; the caller owns it from here on.
-  static std::unique_ptr<ThumbnailResult> TakeResult(LPARAM lParam);
+  // The thumbnails finished since the last call.
+  std::vector<ThumbnailResult> TakeResults();
 
  private:
+  using Job = std::pair<std::string, ShowPicture>;
   void Work();
+  bool NextJob(Job& job);  // with mutex_ held
 
   HWND window_;
   UINT message_;
   int width_, height_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::pair<std::string, ShowPicture>> queue_;
+  std::deque<Job> queue_;   // in the order asked for
+  std::deque<Job> first_;   // the latest asked for at the front
+  std::unordered_set<std::string> wanted_;  // keys asked for and not started
+  std::vector<ThumbnailResult> results_;
   bool stop_ = false, paused_ = false;
   std::vector<std::thread> threads_;
 };

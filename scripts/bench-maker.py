@@ -18,7 +18,13 @@ libjpeg-turbo alone in the same run:
     Save after one caption changed (Ctrl+S, no dialog) until the file is written again; goal <= 2 s.
 The photos are N hard links to four 6000x4000 (24 MP) photo-like JPEGs made once into
 build/bench-maker (each is decoded on its own; the files stay in the page cache for both).
+With --show N, instead: a screensaver of N small pictures (made by the native picpack) opened
+with Ctrl+O: the time from the window's new title to the first thumbnail on the screen (goal
+<= 1 s), the longest wait of the window's thread from then until every thumbnail is made (goal
+<= 1 s; the same probe), and the Maker's peak memory (VmHWM; goal <= 300 MB for 8,000). --maker
+EXE measures another build of PicShowMaker.exe (an earlier one, to compare).
 Usage: python3 scripts/bench-maker.py [--photos N]   (default 200)
+       python3 scripts/bench-maker.py --show N [--maker EXE]
 """
 import argparse
 import glob
@@ -164,10 +170,52 @@ def verdict(met):
     return "met" if met else "not met"
 
 
+def show_opening(count, maker):
+    """Opens a show of `count` small pictures as the Wine test does, and prints its figures."""
+    from test_maker_big import MakerBigShowTest, OpenedShow, big_show
+
+    class Driver(MakerBigShowTest):
+        def runTest(self):
+            pass
+    Driver.setUpClass()
+    try:
+        if maker:
+            shutil.copy(maker, os.path.join(Driver.tools, "PicShowMaker.exe"))
+        driver = Driver()
+        saver = big_show(Driver.s, "Big", count)
+        opened = OpenedShow(driver, saver, "Big", count, seconds=600)
+        driver.doCleanups()
+    finally:
+        Driver.tearDownClass()
+    probe = opened.probe
+    ready = float(probe["ready_s"])
+    longest = float(probe["max_ms"])
+    print(f"PicShow Maker opening a show of {count} small pictures ({maker or 'dist/PicShowMaker.exe'}), "
+          f"{os.cpu_count()} processors")
+    if opened.first_paint_s < 0:
+        print("  the first thumbnail was not on the screen within 600 s: not met")
+    else:
+        print(f"  first thumbnail on the screen {opened.first_paint_s:.2f} s after the show's title "
+              f"(goal <= 1 s): {verdict(opened.first_paint_s <= 1)}")
+    print("  every thumbnail made: " + (f"{ready:.2f} s" if ready >= 0 else "not within 600 s"))
+    if int(probe["replies"]) == 0:
+        print("  window's thread: no answer to the first message within 60 s: not met")
+    else:
+        print(f"  window's thread, longest wait: {longest:.1f} ms at {probe['max_at_s']} s "
+              f"({probe['over50']} of {probe['replies']} answers over 50 ms; the five longest {probe['slowest']}) "
+              f"(goal <= 1000 ms): {verdict(longest <= 1000)}")
+    print(f"  peak memory {opened.peak_mb:.0f} MB (goal <= 300 MB): {verdict(opened.peak_mb <= 300)}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--photos", type=int, default=200)
+    parser.add_argument("--show", type=int, default=0)
+    parser.add_argument("--maker", default="")
     args = parser.parse_args()
+    if args.show:
+        show_opening(args.show, args.maker)
+        return
     os.makedirs(WORK, exist_ok=True)
     folder = photos(args.photos)
     name = os.path.basename(folder)

@@ -21,7 +21,8 @@
 #  - maker (only when asked, it takes minutes): PicShow Maker under Wine opening a folder of 200
 #    photos of 24 MP: the longest wait for the window's thread, and the time until every
 #    thumbnail is made against `djpeg -scale 1/8` on as many processes as processors
-#    (scripts/bench-maker.py).
+#    (scripts/bench-maker.py); with --show N, instead a show of N small pictures opened: the
+#    time to the first thumbnail, the longest wait and the peak memory.
 #  - transitions (only when asked, it takes 10 to 20 minutes): transitions as the X screen shows
 #    them under Wine, timed by a damage monitor of the display: per effect, duration, frames,
 #    frames per second, the longest gap and the saver's CPU, at 1920x1080 and 3840x2160, quiet and
@@ -30,7 +31,7 @@
 # Usage: scripts/bench.sh [package|decode|settings|effects|view|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 #        scripts/bench.sh hostile [REFERENCE_PICPACK]
-#        scripts/bench.sh maker [--photos N]
+#        scripts/bench.sh maker [--photos N | --show N [--maker EXE]]
 #        scripts/bench.sh transitions [--reference BEFORE.scr] [--engine PicShow.scr]
 #                                     [--sizes WxH,...] [--loads quiet,loaded] [--effects NN,...]
 set -euo pipefail

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+
+#include <turbojpeg.h>
 
 namespace {
 
@@ -24,6 +27,13 @@ void ExpectUprightQuarters(const std::vector<uint8_t>& jpeg, int width, int heig
   EXPECT_TRUE(Near(PixelAt(bitmap, right, top), Green, 40));
   EXPECT_TRUE(Near(PixelAt(bitmap, left, bottom), Blue, 40));
   EXPECT_TRUE(Near(PixelAt(bitmap, right, bottom), White, 40));
+}
+
+ConvertOptions Fitted(int width, int height) {
+  ConvertOptions options;
+  options.fitWidth = width;
+  options.fitHeight = height;
+  return options;
 }
 
 class OrientationTest : public testing::TestWithParam<int> {};
@@ -84,10 +94,7 @@ TEST(PictureTest, LargerPicturesAreShrunkToFitAndStayUpright) {
   // 150 x 200.
   RgbPixels upright = MakePixels(480, 640, Quarters);
   std::vector<uint8_t> file = EncodeTestJpeg(StoredForOrientation(upright, 6), 6);
-  ConvertOptions options;
-  options.fitWidth = 200;
-  options.fitHeight = 200;
-  PreparedPicture prepared = PreparePicture(file, options);
+  PreparedPicture prepared = PreparePicture(file, Fitted(200, 200));
   EXPECT_EQ(prepared.handling, PictureHandling::Encoded);
   ExpectUprightQuarters(prepared.jpeg, 150, 200);
 }
@@ -224,4 +231,57 @@ TEST(PictureTest, APnmHeaderWhoseNumbersOverflowIsNoPicture) {
       }
     }
   }
+}
+
+// A progressive JPEG of the pixels whose last scan is repeated `extraScans` more times before its
+// end: a file of a few kilobytes that asks the decoder for thousands of passes.
+std::vector<uint8_t> ProgressiveJpeg(int width, int height, int extraScans) {
+  RgbPixels pixels = MakePixels(width, height, Quarters);
+  tjhandle handle = tjInitCompress();
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  const int result = tjCompress2(handle, pixels.bytes.data(), width, 0, height, TJPF_RGB, &buffer, &size,
+                                 TJSAMP_420, 90, TJFLAG_PROGRESSIVE);
+  std::vector<uint8_t> jpeg(buffer, buffer + size);
+  tjFree(buffer);
+  tjDestroy(handle);
+  if (result != 0) throw std::runtime_error("cannot encode the test picture");
+  // Entropy-coded data never holds 0xFF 0xDA (an 0xFF there is followed by 0x00), so the last
+  // such pair starts the last scan, which runs to the end-of-image marker.
+  size_t last = jpeg.size() - 2;
+  while (last > 0 && !(jpeg[last] == 0xFF && jpeg[last + 1] == 0xDA)) --last;
+  const std::vector<uint8_t> scan(jpeg.begin() + static_cast<long>(last), jpeg.end() - 2);
+  for (int i = 0; i < extraScans; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+  return jpeg;
+}
+
+TEST(PictureTest, AJpegWithTooManyScansOrTooMuchScanWorkIsRefusedBeforeDecoding) {
+  const struct {
+    int width, height, extraScans;
+    const char* reason;
+  } cases[] = {
+      {64, 48, 3000, "more than 500 scans"},
+      {3000, 2000, 200, "more work to decode"},  // 6 megapixels 200 times over
+  };
+  const ConvertOptions fitted = Fitted(32, 24);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::vector<uint8_t> file = ProgressiveJpeg(c.width, c.height, c.extraScans);
+    for (const ConvertOptions& options : {ConvertOptions(), fitted}) {
+      try {
+        PreparePicture(file, options);
+        ADD_FAILURE() << "accepted";
+      } catch (const AppError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
+TEST(PictureTest, AProgressiveJpegOfAFewScansIsMadeAsAnyOther) {
+  const std::vector<uint8_t> file = ProgressiveJpeg(640, 480, 0);
+  PreparedPicture prepared = PreparePicture(file, Fitted(320, 240));
+  EXPECT_EQ(prepared.handling, PictureHandling::Encoded);
+  ExpectUprightQuarters(prepared.jpeg, 320, 240);
+  EXPECT_EQ(PreparePicture(file, ConvertOptions()).handling, PictureHandling::Kept);
 }
