@@ -33,6 +33,7 @@ struct BuildOptions {
   // screen allows (SCALE=fit), and none stored larger than a 4K screen shows.
   BuildOptions() {
     text.scale = "fit";
+    text.monitors = "each";
     convert.fitWidth = 3840;
     convert.fitHeight = 2160;
   }

@@ -157,6 +157,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
     report.Problem("settings", error.what());
   }
   out << in << "Caption: " << text(ReadGlobalCaption(ini)) << "\n";
+  out << in << "Screens: " << ScreensText(ReadMonitorMode(ini)) << "\n";
   const std::vector<std::string> playList = BuildPlayList(ini, count);
   out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
   const std::vector<PictureScale> scales = BuildScaleList(ini, count);

@@ -14,6 +14,7 @@
 #include "ShowWriter.h"
 
 #include <package/PackageWriter.h>
+#include <package/Settings.h>
 
 #include <atomic>
 #include <cstddef>
@@ -77,6 +78,7 @@ struct ShowSettings {
   int fitWidth = 3840, fitHeight = 2160;  // pictures larger are shrunk to fit; 0 x 0: no box
   int quality = 90;                      // JPEG quality of pictures encoded again
   int codePage = Utf8CodePage;           // HEADER CODEPAGE: the code page the texts are written in
+  MonitorMode monitors = MonitorMode::Each;  // GLOBALSET MONITORS: every screen shows the show
 
   // Music: a WAVE or MP3 file the user chose (stored as picpack stores it, an MP3 wrapped as
   // WAVE), or the WAVE record of an opened file (stored as it is). Empty: no music.

@@ -58,6 +58,7 @@ std::string SettingsText(const ShowDocument& doc, const std::vector<const ShowPi
   options.size = text(show.globalSize, "SIZE");
   options.transition = text(show.globalTransition, "TRANSITION");
   options.scale = text(show.globalScale, "SCALE");
+  options.monitors = MonitorModeValue(show.monitors);
   for (size_t n = 0; n < pictures.size(); ++n) {
     const ShowPicture& picture = *pictures[n];
     PictureSettings settings;

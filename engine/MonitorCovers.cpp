@@ -55,11 +55,15 @@ BOOL CALLBACK AddSecondaryMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 
 }  // namespace
 
-MonitorCovers::MonitorCovers(HWND owner, const GdiBrush& background, Input input)
-    : input_(std::move(input)) {
+std::vector<RECT> SecondaryMonitorRects() {
   std::vector<RECT> monitors;
   EnumDisplayMonitors(nullptr, nullptr, &AddSecondaryMonitor, reinterpret_cast<LPARAM>(&monitors));
-  for (const RECT& monitor : monitors) {
+  return monitors;
+}
+
+MonitorCovers::MonitorCovers(HWND owner, const GdiBrush& background, Input input)
+    : input_(std::move(input)) {
+  for (const RECT& monitor : SecondaryMonitorRects()) {
     covers_.push_back(std::make_unique<Cover>(owner, monitor, background, input_));
   }
 }

@@ -11,6 +11,9 @@
 #include "ui/WinGdi.h"
 #include "ui/Window.h"
 
+// The rectangles of the monitors beyond the primary, as the system lists them.
+std::vector<RECT> SecondaryMonitorRects();
+
 class MonitorCovers {
  public:
   // input(message, wParam) handles a key or mouse message that arrived on a cover.

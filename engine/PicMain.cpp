@@ -2,6 +2,8 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
+
 #include <effects/FxRandom.h>
 #include <package/PictureRecord.h>
 #include <package/ScreensaverPackage.h>
@@ -21,12 +23,6 @@ constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr UINT kFirstTickMs = 1000;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
-
-// A picture as the prefetch worker hands it over: ready for the picture control.
-struct ShownFxPicture final : ShownPicture {
-  explicit ShownFxPicture(FxPicture p) : picture(std::move(p)) {}
-  FxPicture picture;
-};
 
 void SetScreensaverActive(bool active) {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active ? 1 : 0, nullptr, 0);
@@ -153,7 +149,8 @@ TPicMainForm::~TPicMainForm() { FormDestroy(); }
 void TPicMainForm::Show() {
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
-  monitorCovers_->Show();
+  if (monitorCovers_) monitorCovers_->Show();
+  for (const auto& show : monitorShows_) show->Show();
 }
 
 // ---- start-up -------------------------------------------------------------------------------
@@ -166,6 +163,7 @@ void TPicMainForm::FormCreate() {
   ExtractSound();
   ParseSettings(temporaryDirectory_ + kSettingsFileName);
   LoadPictureStream();
+  StartMonitorShows();
   // The move allowance starts full and the picture cursor at 0 (members' initial values).
   SeedFxRandomFromClock();
   StartTimer(kFirstTickMs);
@@ -229,6 +227,7 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
   if (HasSound(ini)) soundPath_ = DirectoryOf(settingsPath) + kSoundFileName;
   playList_ = BuildPlayList(ini, count_);
   scales_ = BuildScaleList(ini, count_);
+  monitorMode_ = ReadMonitorMode(ini);
 }
 
 // Finds where the picture records lie and starts preparing the first picture, during the first
@@ -251,7 +250,8 @@ void TPicMainForm::SetColor(COLORREF color) {
   color_ = color;
   background_.Reset(CreateSolidBrush(color));
   InvalidateRect(Handle(), nullptr, FALSE);
-  monitorCovers_->Invalidate();
+  if (monitorCovers_) monitorCovers_->Invalidate();
+  for (const auto& show : monitorShows_) InvalidateRect(show->Handle(), nullptr, FALSE);
 }
 
 // Caption text and strips follow the DPI; the pictures keep their placement in pixels.
@@ -272,6 +272,10 @@ void TPicMainForm::StartTimer(UINT intervalMs) {
 
 void TPicMainForm::MainTimerTimer() {
   KillTimer(Handle(), kMainTimerId);
+  if (schedule_) {
+    MonitorTimerTimer();
+    return;
+  }
   if (cursor_.index == 0 && !soundPath_.empty()) {
     sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
   }
@@ -284,50 +288,126 @@ void TPicMainForm::MainTimerTimer() {
   const std::string& entry = PlayListEntryAt(playList_, cursor_.index);
   SlideshowStep step = PlanSlideshowStep(entry, picture.width, picture.height, screenWidth_,
                                          screenHeight_, FxRandom, ScaleAt(scales_, cursor_.index));
-  mainImage_->SetBounds(step.left, step.top, step.width, step.height);
-  mainImage_->SetEffect(step.effect);
-  localCaptionLabel_->SetText(step.showLocalCaption ? CodePageToWide(textCodePage_, step.localCaption)
-                                                    : std::wstring());
-  mainImage_->SetBoxWidth(step.boxWidth);
-  // A stretched or scaled picture already has the control's size. The worker has made it a
-  // DIB section already, unless GDI could not (then it is copied here).
-  if (picture.shown) {
-    mainImage_->SetPicture(std::move(static_cast<ShownFxPicture&>(*picture.shown).picture));
-  } else {
-    mainImage_->SetPicture(picture.bitmap);
-  }
+  ShowPreparedPicture(*mainImage_, *localCaptionLabel_, step, picture,
+                      step.showLocalCaption ? CodePageToWide(textCodePage_, step.localCaption)
+                                            : std::wstring());
 
   cursor_ = AdvancePictureCursor(cursor_, count_, picture.recordLength);
   StartTimer(step.intervalMs);
 }
 
+// ---- the show on every monitor ---------------------------------------------------------------
+
+// With MONITORS each or match and more than one monitor, every monitor beyond the primary gets a
+// show window in place of its cover, and the one timer follows the schedule of all monitors.
+// Otherwise (and when the play list is empty, which fails at the first tick as ever) nothing
+// changes.
+void TPicMainForm::StartMonitorShows() {
+  if (monitorMode_ == MonitorMode::Primary || playList_.empty()) return;
+  const std::vector<RECT> secondary = SecondaryMonitorRects();
+  if (secondary.empty()) return;
+
+  monitorCovers_.reset();
+  std::vector<MonitorArea> areas{{0, 0, screenWidth_, screenHeight_}};
+  for (const RECT& r : secondary) areas.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  std::vector<Shape> shapes;
+  for (size_t index : OrderMonitors(areas, 0)) {
+    shapes.push_back(ShapeOf(areas[index].width, areas[index].height));
+    if (index == 0) {
+      screens_.push_back(nullptr);
+      continue;
+    }
+    monitorShows_.push_back(
+        std::make_unique<MonitorShow>(Handle(), secondary[index - 1], background_,
+                                      static_cast<MonitorShow::Host&>(*this)));
+    monitorShows_.back()->GlobalCaption().SetText(globalCaptionLabel_->Text());
+    screens_.push_back(monitorShows_.back().get());
+  }
+
+  uint32_t firstDisplayMs = 0;
+  try {
+    firstDisplayMs = DisplayIntervalMs(playList_.front());
+  } catch (const AppError&) {
+    // The first tick fails on it.
+  }
+  locatorSource_ = std::make_unique<SharedFileSource>(ProgramPath());
+  locator_ = std::make_unique<PictureLocator>(*locatorSource_);
+  schedule_ = std::make_unique<MonitorSchedule>(std::move(shapes), playList_.size(), monitorMode_,
+                                                firstDisplayMs, kTransitionMs);
+  nextChange_ = schedule_->Next(*locator_);
+}
+
+void TPicMainForm::MonitorTimerTimer() {
+  if (!nextChange_) return;
+  const MonitorSchedule::Change change = *nextChange_;
+  if (showStartMs_ == 0) {
+    showStartMs_ = GetTickCount64();
+    // Once for the whole show, however many monitors show it.
+    if (!soundPath_.empty()) sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
+  }
+  MonitorShow* screen = screens_[change.monitor];
+  const int width = screen ? screen->Width() : screenWidth_;
+  const int height = screen ? screen->Height() : screenHeight_;
+  const int16_t index = static_cast<int16_t>(change.picture);
+
+  PreparedPicture picture = prefetch_->Take(locator_->CursorOf(index), width, height);
+  if (picture.failure) std::rethrow_exception(picture.failure);
+  const std::string& entry = PlayListEntryAt(playList_, index);
+  SlideshowStep step = PlanSlideshowStep(entry, picture.width, picture.height, width, height,
+                                         FxRandom, ScaleAt(scales_, index));
+  const std::wstring caption =
+      step.showLocalCaption ? CodePageToWide(textCodePage_, step.localCaption) : std::wstring();
+  if (screen) {
+    ShowPreparedPicture(screen->Image(), screen->LocalCaption(), step, picture, caption);
+  } else {
+    ShowPreparedPicture(*mainImage_, *localCaptionLabel_, step, picture, caption);
+  }
+  schedule_->Shown(change, step.intervalMs);
+  ScheduleNextChange();
+}
+
+// Decides the next change, has the worker prepare its picture at its monitor's size (after the
+// transition starting now, when there is time for that) and sets the timer for it.
+void TPicMainForm::ScheduleNextChange() {
+  nextChange_ = schedule_->Next(*locator_);
+  if (!nextChange_) return;  // every monitor keeps its picture
+  const MonitorShow* screen = screens_[nextChange_->monitor];
+  const uint64_t now = GetTickCount64() - showStartMs_;
+  const uint64_t waitMs = nextChange_->atMs > now ? nextChange_->atMs - now : 0;
+  try {
+    prefetch_->Request(locator_->CursorOf(static_cast<int16_t>(nextChange_->picture)),
+                       screen ? screen->Width() : screenWidth_,
+                       screen ? screen->Height() : screenHeight_,
+                       PrepareAfterTransition(static_cast<uint32_t>(std::min<uint64_t>(waitMs, UINT32_MAX)),
+                                              kTransitionMs));
+  } catch (const AppError&) {
+    // A record that cannot be found fails at its own tick.
+  }
+  // A change already due comes at once (a transition on another monitor held it up).
+  StartTimer(static_cast<UINT>(std::clamp<uint64_t>(waitMs, 1, UINT32_MAX)));
+}
+
+void TPicMainForm::MonitorInput(UINT message, WPARAM wParam, bool overLabel) {
+  SaverInput(message, wParam, overLabel);
+}
+
+TransitionInput TPicMainForm::MonitorTransitionInput(const MSG& msg) {
+  return InputDuringTransition(msg);
+}
+
+void TPicMainForm::MonitorTransitionEnded() {
+  if (prefetch_) prefetch_->TransitionEnded();
+}
+
+GdiFont TPicMainForm::MonitorCaptionFont(UINT dpi) { return CaptionFont(captionFace_, dpi); }
+
+COLORREF TPicMainForm::MonitorCaptionColor() { return globalCaptionLabel_->Color(); }
+
 // ---- painting -------------------------------------------------------------------------------
 
 void TPicMainForm::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(Handle(), &ps);
-  HDC buffer = backBuffer_->Dc();
-  // Background wherever the picture does not paint: the control keeps its area for the
-  // transition, which reveals the new picture over what was shown there.
-  GdiRegion fill(CreateRectRgnIndirect(&ps.rcPaint));
-  RECT image = mainImage_->BoundsRect();
-  if (mainImage_->HasPicture() && mainImage_->Opaque()) {
-    GdiRegion imageRegion(CreateRectRgnIndirect(&image));
-    CombineRgn(fill.Get(), fill.Get(), imageRegion.Get(), RGN_DIFF);
-  }
-  FillRgn(buffer, fill.Get(), background_.Get());
-  backBuffer_->Present(dc, ps.rcPaint);
-
-  // The captions stand above the picture: their strips are shown composed after each batch of
-  // the transition, and once more at the end.
-  int saved = SaveDC(dc);
-  backBuffer_->ExcludeCaptions(dc);
-  mainImage_->Paint(buffer, dc,
-                    [this, dc](const RECT& changed) { backBuffer_->PresentCaptions(dc, changed); },
-                    [this](const MSG& msg) { return InputDuringTransition(msg); });
-  RestoreDC(dc, saved);
-  backBuffer_->PresentCaptions(dc, image);
-  EndPaint(Handle(), &ps);
+  PaintShowWindow(Handle(), *backBuffer_, *mainImage_, background_.Get(),
+                  [this](const MSG& msg) { return InputDuringTransition(msg); });
   // The transition has ended: the worker may prepare the next picture now.
   if (prefetch_) prefetch_->TransitionEnded();
 }
@@ -337,7 +417,7 @@ void TPicMainForm::Paint() {
 TransitionInput TPicMainForm::InputDuringTransition(const MSG& msg) {
   if (KeyMessageTriesToClose(msg.message, msg.wParam)) return TransitionInput::Finish;
   // The monitor covers have no labels.
-  bool overLabel = msg.hwnd == Handle() && OverLabel(msg.lParam);
+  bool overLabel = OverLabelOf(msg.hwnd, msg.lParam);
   switch (ClassifyMouse(msg.message)) {
     case MouseInput::Press:
       return overLabel ? TransitionInput::Absorb : TransitionInput::Finish;
@@ -353,6 +433,16 @@ TransitionInput TPicMainForm::InputDuringTransition(const MSG& msg) {
 bool TPicMainForm::OverLabel(LPARAM lParam) const {
   POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   return globalCaptionLabel_->Contains(p) || localCaptionLabel_->Contains(p);
+}
+
+// Whether a mouse message's position is over a caption of the window it came to: this one's or
+// a monitor's show.
+bool TPicMainForm::OverLabelOf(HWND window, LPARAM lParam) const {
+  if (window == Handle()) return OverLabel(lParam);
+  for (const auto& show : monitorShows_) {
+    if (show->Handle() == window) return show->OverLabel(lParam);
+  }
+  return false;
 }
 
 // ---- leaving --------------------------------------------------------------------------------

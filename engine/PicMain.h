@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "effects/FxImage.h"
 #include "engine/BackBuffer.h"
 #include "engine/MonitorCovers.h"
+#include "engine/MonitorSchedule.h"
+#include "engine/MonitorShow.h"
+#include "engine/PictureLocator.h"
 #include "engine/PicturePrefetch.h"
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
@@ -20,7 +24,7 @@
 #include "ui/WinGdi.h"
 #include "ui/Window.h"
 
-class TPicMainForm : public Window, private SaverLeaveHost {
+class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow::Host {
  public:
   // Creates the window (hidden) and runs the start-up; the message loop shows it.
   TPicMainForm();
@@ -40,6 +44,15 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   void LoadPictureStream();
 
   void MainTimerTimer();
+  // The show on every monitor (GLOBALSET MONITORS each or match, with more than one monitor).
+  void StartMonitorShows();
+  void MonitorTimerTimer();
+  void ScheduleNextChange();
+  void MonitorInput(UINT message, WPARAM wParam, bool overLabel) override;
+  TransitionInput MonitorTransitionInput(const MSG& msg) override;
+  void MonitorTransitionEnded() override;
+  GdiFont MonitorCaptionFont(UINT dpi) override;
+  COLORREF MonitorCaptionColor() override;
   void FormClose();
   void FormDestroy();
 
@@ -54,6 +67,7 @@ class TPicMainForm : public Window, private SaverLeaveHost {
 
   void Paint();
   bool OverLabel(LPARAM lParam) const;
+  bool OverLabelOf(HWND window, LPARAM lParam) const;
   bool SaverInput(UINT message, WPARAM wParam, bool overLabel);
   TransitionInput InputDuringTransition(const MSG& msg);
   void SetColor(COLORREF color);
@@ -84,6 +98,17 @@ class TPicMainForm : public Window, private SaverLeaveHost {
   uint32_t textCodePage_ = SystemAnsiCodePage;  // of the captions: HEADER CODEPAGE, if usable
   std::unique_ptr<PicturePrefetch> prefetch_;  // reads and decodes the pictures ahead
   PictureCursor cursor_;
+  MonitorMode monitorMode_ = MonitorMode::Primary;
+  // With the show on every monitor: the windows of the monitors beyond the primary; in the show's
+  // order, each monitor's window (none: the primary, this window); the pictures' places and
+  // shapes; the schedule and its next change; when the first change came.
+  std::vector<std::unique_ptr<MonitorShow>> monitorShows_;
+  std::vector<MonitorShow*> screens_;
+  std::unique_ptr<ByteSource> locatorSource_;
+  std::unique_ptr<PictureLocator> locator_;
+  std::unique_ptr<MonitorSchedule> schedule_;
+  std::optional<MonitorSchedule::Change> nextChange_;
+  ULONGLONG showStartMs_ = 0;
   SaverLeave leave_{*this};
   bool cursorHidden_ = false;
   bool closing_ = false;

@@ -15,8 +15,16 @@ bool PrepareAfterTransition(uint32_t displayMs, uint32_t transitionMs) {
 
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
                                const ShowLayout& show, PictureCursor at) {
+  return PreparePicture(source, stream, show, at, show.screenWidth, show.screenHeight);
+}
+
+PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
+                               const ShowLayout& show, PictureCursor at, int screenWidth,
+                               int screenHeight) {
   PreparedPicture picture;
   picture.at = at;
+  picture.screenWidth = screenWidth;
+  picture.screenHeight = screenHeight;
   try {
     const std::vector<uint8_t> body = ReadPictureRecordAt(source, stream, at.offset);
     picture.recordLength = static_cast<uint32_t>(body.size());
@@ -24,7 +32,7 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
     if (scale != PictureScale::BySize) {
       const PictureSize own = PictureRecordSize(body.data(), body.size());
       const ScaledPart part =
-          ScaleToScreen(scale, own.width, own.height, show.screenWidth, show.screenHeight).part;
+          ScaleToScreen(scale, own.width, own.height, screenWidth, screenHeight).part;
       Bitmap24 decoded =
           ReadPictureRecord(body.data(), body.size(), part.scaledWidth, part.scaledHeight);
       const bool whole = part.width == part.scaledWidth && part.height == part.scaledHeight;
@@ -37,13 +45,13 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
     }
     picture.stretched = at.index >= 0 && static_cast<size_t>(at.index) < show.playList.size() &&
                         PlacePicture(show.playList[static_cast<size_t>(at.index)], 0, 0,
-                                     show.screenWidth, show.screenHeight).stretch;
+                                     screenWidth, screenHeight).stretch;
     if (!picture.stretched) {
       picture.bitmap = ReadPictureRecord(body.data(), body.size());
     } else {
-      picture.bitmap = ReadPictureRecord(body.data(), body.size(), show.screenWidth, show.screenHeight);
-      if (picture.bitmap.width != show.screenWidth || picture.bitmap.height != show.screenHeight) {
-        picture.bitmap = ResampleArea(picture.bitmap, show.screenWidth, show.screenHeight);
+      picture.bitmap = ReadPictureRecord(body.data(), body.size(), screenWidth, screenHeight);
+      if (picture.bitmap.width != screenWidth || picture.bitmap.height != screenHeight) {
+        picture.bitmap = ResampleArea(picture.bitmap, screenWidth, screenHeight);
       }
     }
     picture.width = picture.bitmap.width;
@@ -59,6 +67,8 @@ PicturePrefetch::PicturePrefetch(std::unique_ptr<ByteSource> source, PictureStre
                                  ShowLayout show, ShownPictureMaker makeShown)
     : source_(std::move(source)), stream_(stream), show_(std::move(show)),
       makeShown_(std::move(makeShown)) {
+  nextWidth_ = show_.screenWidth;
+  nextHeight_ = show_.screenHeight;
   worker_.Start([this] { Run(); });
 }
 
@@ -71,23 +81,45 @@ PicturePrefetch::~PicturePrefetch() {
   worker_.Join();
 }
 
-void PicturePrefetch::RestartAt(PictureCursor at) {
+void PicturePrefetch::RestartAt(PictureCursor at, int screenWidth, int screenHeight) {
   ready_.clear();
   next_ = at;
+  nextWidth_ = screenWidth;
+  nextHeight_ = screenHeight;
   ++generation_;
   halted_ = false;
   worker_.NotifyAll();
 }
 
+bool PicturePrefetch::IsReadyOrNext(PictureCursor at, int screenWidth, int screenHeight) const {
+  if (!ready_.empty()) {
+    const PreparedPicture& front = ready_.front();
+    return SameCursor(front.at, at) && front.screenWidth == screenWidth &&
+           front.screenHeight == screenHeight;
+  }
+  return !halted_ && SameCursor(next_, at) && nextWidth_ == screenWidth && nextHeight_ == screenHeight;
+}
+
+void PicturePrefetch::Request(PictureCursor at, int screenWidth, int screenHeight,
+                              bool afterTransition) {
+  WorkerThread::Locked lock(worker_);
+  requested_ = true;
+  held_ = afterTransition;
+  if (!IsReadyOrNext(at, screenWidth, screenHeight)) RestartAt(at, screenWidth, screenHeight);
+  worker_.NotifyAll();
+}
+
 PreparedPicture PicturePrefetch::Take(PictureCursor at) {
+  return Take(at, show_.screenWidth, show_.screenHeight);
+}
+
+PreparedPicture PicturePrefetch::Take(PictureCursor at, int screenWidth, int screenHeight) {
   WorkerThread::Locked lock(worker_);
   if (held_) {
     held_ = false;
     worker_.NotifyAll();
   }
-  const bool expected = ready_.empty() ? !halted_ && SameCursor(next_, at)
-                                       : SameCursor(ready_.front().at, at);
-  if (!expected) RestartAt(at);
+  if (!IsReadyOrNext(at, screenWidth, screenHeight)) RestartAt(at, screenWidth, screenHeight);
   while (ready_.empty()) worker_.Wait();
   PreparedPicture picture = std::move(ready_.front());
   ready_.pop_front();
@@ -113,9 +145,11 @@ void PicturePrefetch::Run() {
       continue;
     }
     const PictureCursor at = next_;
+    const int width = nextWidth_;
+    const int height = nextHeight_;
     const unsigned generation = generation_;
     worker_.Unlock();
-    PreparedPicture picture = PreparePicture(*source_, stream_, show_, at);
+    PreparedPicture picture = PreparePicture(*source_, stream_, show_, at, width, height);
     if (makeShown_ && !picture.failure) {
       picture.shown = makeShown_(picture.bitmap);
       if (picture.shown) picture.bitmap = Bitmap24();
@@ -135,7 +169,8 @@ void PicturePrefetch::Run() {
     if (generation != generation_) continue;
     ready_.push_back(std::move(picture));
     next_ = after;
-    halted_ = !more;
+    // Named pictures: nothing more until the next is named.
+    halted_ = !more || requested_;
     worker_.NotifyAll();
   }
 }

@@ -46,6 +46,8 @@ using ShownPictureMaker = std::function<std::unique_ptr<ShownPicture>(const Bitm
 // One picture as its tick needs it.
 struct PreparedPicture {
   PictureCursor at;
+  int screenWidth = 0;  // of the screen (monitor) it was prepared for
+  int screenHeight = 0;
   uint32_t recordLength = 0;  // N of its record
   bool stretched = false;     // the picture is already at the screen size
   // The size the tick places the picture by: the bitmap's, or for a picture scaled to fit or fill
@@ -66,6 +68,10 @@ struct PreparedPicture {
 // Failures are returned in `failure`, never thrown.
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
                                const ShowLayout& show, PictureCursor at);
+// The same for a screen of another size than the show's (one monitor of several).
+PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
+                               const ShowLayout& show, PictureCursor at, int screenWidth,
+                               int screenHeight);
 
 // Whether the next picture is prepared only once the current picture's transition has ended:
 // when at least kQuietPrepareMs of its display time remain after the transition, or it is shown
@@ -89,6 +95,12 @@ class PicturePrefetch {
   // after TransitionEnded when the picture's display time leaves room for that (or when the next
   // Take asks for it first).
   PreparedPicture Take(PictureCursor at);
+  // The picture at `at` for a screen of this size; as Take(at), the size compared as well.
+  PreparedPicture Take(PictureCursor at, int screenWidth, int screenHeight);
+  // Names the picture taken next (a show on several monitors, whose pictures do not simply
+  // follow each other): from now on the worker prepares only pictures named here, one at a time.
+  // With afterTransition it starts once the transition playing now has ended.
+  void Request(PictureCursor at, int screenWidth, int screenHeight, bool afterTransition);
   // The transition of the picture taken last has ended: a held worker goes on.
   void TransitionEnded();
 
@@ -97,7 +109,8 @@ class PicturePrefetch {
 
  private:
   void Run();
-  void RestartAt(PictureCursor at);
+  void RestartAt(PictureCursor at, int screenWidth, int screenHeight);
+  bool IsReadyOrNext(PictureCursor at, int screenWidth, int screenHeight) const;
 
   const std::unique_ptr<ByteSource> source_;
   const PictureStreamExtent stream_;
@@ -106,6 +119,9 @@ class PicturePrefetch {
 
   std::deque<PreparedPicture> ready_;
   PictureCursor next_;       // the picture being prepared, or to be prepared next
+  int nextWidth_ = 0;        // and the screen it is for
+  int nextHeight_ = 0;
+  bool requested_ = false;   // the pictures are named by Request, not taken in turn
   unsigned generation_ = 0;  // counts restarts: a picture from before one is dropped
   bool halted_ = false;      // nothing follows the last picture prepared (it failed)
   bool held_ = false;        // the worker waits for TransitionEnded before preparing

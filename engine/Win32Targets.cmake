@@ -7,6 +7,7 @@ add_executable(PicShow WIN32
   PicMain.cpp
   BackBuffer.cpp
   MonitorCovers.cpp
+  MonitorShow.cpp
   PicPreview.cpp
   SharedFileSource_win.cpp
   SystemLibrary_win.cpp

@@ -38,6 +38,15 @@ std::vector<std::string> CodePageTexts() {
   return items;
 }
 
+// The Screens list, in the order of MonitorMode.
+std::vector<std::string> ScreenTexts() {
+  std::vector<std::string> items;
+  for (MonitorMode mode : {MonitorMode::Primary, MonitorMode::Each, MonitorMode::Match}) {
+    items.push_back(ScreensText(mode));
+  }
+  return items;
+}
+
 PanelValue Text(std::string text) { return PanelValue{std::move(text), -1}; }
 PanelValue Index(int index) { return PanelValue{"", index}; }
 
@@ -133,6 +142,9 @@ const std::vector<PanelRow>& PanelRows() {
          return Index(-1);
        },
        [](const PanelValue& v, S& s, P&) { s.codePage = CodePageChoices().at(static_cast<size_t>(v.index)).codePage; }},
+      {"Sc&reens:", RowKind::Choice, IdScreens, false, "Change screens", false, ScreenTexts,
+       [](const S& s, const P&) { return Index(static_cast<int>(s.monitors)); },
+       [](const PanelValue& v, S& s, P&) { s.monitors = static_cast<MonitorMode>(v.index); }},
       {"&Music:", RowKind::Button, IdMusic, false, "Change music", false, nullptr,
        [](const S& s, const P&) { return MusicButton(s); }},
       {"Setup t&itle:", RowKind::Text, IdSetupTitle, false, "Edit Setup title", false, nullptr,

@@ -24,6 +24,7 @@ enum class RowKind {
 enum PanelId : int {
   IdCaption = 1000, IdWait, IdPlacement, IdEffect, IdBoxWidth, IdPreview, IdPlay,
   IdTopCaption, IdBackground, IdShrink, IdCodePage, IdMusic, IdSetupTitle, IdLogo,
+  IdScreens,
   LabelIdOffset = 100,  // a row's label has the row's id plus this
   MarkIdOffset = 200,   // the warning sign beside a caption's label, the row's id plus this
 };

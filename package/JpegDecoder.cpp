@@ -49,6 +49,23 @@ void JumpOut(j_common_ptr info) {
 // Warnings and traces stay silent: the saver has no console.
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
+void NoMessageText(j_common_ptr, char* buffer) { buffer[0] = '\0'; }
+void ResetErrors(j_common_ptr info) {
+  info->err->num_warnings = 0;
+  info->err->msg_code = 0;
+}
+
+// The error manager set up here instead of by jpeg_std_error: no message is ever formatted, so
+// libjpeg's message texts and the printf family they need stay out of the programs (the engine
+// must fit before its package).
+void SetUpErrors(ErrorManager& error) {
+  error.standard = jpeg_error_mgr{};
+  error.standard.error_exit = JumpOut;
+  error.standard.emit_message = IgnoreMessage;
+  error.standard.output_message = IgnoreOutput;
+  error.standard.format_message = NoMessageText;
+  error.standard.reset_error_mgr = ResetErrors;
+}
 
 // libjpeg calls its progress monitor before each step of reading a multi-scan file, so a scan
 // over the budget is refused before its data is decoded.
@@ -84,10 +101,8 @@ constexpr J_COLOR_SPACE BgrOutput = JCS_RGB;  // swapped to BGR after each read
 
 // Sets up libjpeg and reads the headers. Returns false on any libjpeg failure.
 bool ReadHeader(Decoder& d, const uint8_t* data, size_t size) {
-  d.info.err = jpeg_std_error(&d.error.standard);
-  d.error.standard.error_exit = JumpOut;
-  d.error.standard.emit_message = IgnoreMessage;
-  d.error.standard.output_message = IgnoreOutput;
+  SetUpErrors(d.error);
+  d.info.err = &d.error.standard;
   if (setjmp(d.error.jump)) return false;
 
   jpeg_create_decompress(&d.info);

@@ -63,6 +63,7 @@ struct SettingsTextOptions {
   std::string size = "1";
   std::string transition = "00";
   std::string scale;  // GLOBALSET SCALE (fit or fill) when not empty; SIZE rules otherwise
+  std::string monitors;  // GLOBALSET MONITORS (each or match) when not empty; the primary otherwise
   std::vector<PictureSettings> pictures;  // sections Image0, Image1, ...
 };
 std::string BuildSettingsText(const SettingsTextOptions& options);

@@ -471,6 +471,44 @@ PlayOrder ReadPlayOrder(const IniFile& ini) {
   return SameText(ini.ReadString("GLOBALSET", "ORDER", ""), "shuffle") ? PlayOrder::Shuffle : PlayOrder::PlayList;
 }
 
+namespace {
+
+// Each monitor mode with the value written for it and the words the tools show it in.
+struct MonitorModeName {
+  MonitorMode mode;
+  const char* value;
+  const char* text;
+};
+constexpr MonitorModeName kMonitorModeNames[] = {
+    {MonitorMode::Primary, "", "primary only"},
+    {MonitorMode::Each, "each", "every screen"},
+    {MonitorMode::Match, "match", "every screen, matched to its shape"},
+};
+
+const MonitorModeName& NameOf(MonitorMode mode) {
+  for (const MonitorModeName& name : kMonitorModeNames) {
+    if (name.mode == mode) return name;
+  }
+  return kMonitorModeNames[0];
+}
+
+}  // namespace
+
+MonitorMode ParseMonitorMode(std::string_view text) {
+  for (const MonitorModeName& name : kMonitorModeNames) {
+    if (*name.value && SameText(text, name.value)) return name.mode;
+  }
+  return MonitorMode::Primary;
+}
+
+const char* MonitorModeValue(MonitorMode mode) { return NameOf(mode).value; }
+
+const char* ScreensText(MonitorMode mode) { return NameOf(mode).text; }
+
+MonitorMode ReadMonitorMode(const IniFile& ini) {
+  return ParseMonitorMode(ini.ReadString("GLOBALSET", "MONITORS", ""));
+}
+
 std::string PlayListField(std::string_view entry, size_t first, size_t count) {
   if (first == 0) first = 1;
   if (first > entry.size()) return {};

@@ -143,6 +143,20 @@ std::vector<PictureMotion> BuildMotionList(const IniFile& ini, int16_t count);
 enum class PlayOrder : uint8_t { PlayList, Shuffle };
 PlayOrder ReadPlayOrder(const IniFile& ini);
 
+// How a show uses the monitors of the desktop. Primary: the pictures on the primary monitor, the
+// others covered in the background colour. Each: every monitor shows pictures of its own, one
+// after another. Match: as Each, a monitor taking pictures of its own shape where it can.
+enum class MonitorMode : uint8_t { Primary, Each, Match };
+// GLOBALSET MONITORS: "each" or "match" without regard to case; anything else, the empty text and
+// a missing key included, Primary (the show as it always was).
+MonitorMode ParseMonitorMode(std::string_view text);
+MonitorMode ReadMonitorMode(const IniFile& ini);
+// The MONITORS value a writer gives a mode: "each", "match", or none for Primary (the key is left
+// out, so that older engines and this one read the same show).
+const char* MonitorModeValue(MonitorMode mode);
+// Where a show of this mode plays, in the words the tools show it in ("every screen").
+const char* ScreensText(MonitorMode mode);
+
 // Characters of an entry by 1-based position, as Delphi's Copy takes them: the part of
 // [first, first + count) that lies inside the text (possibly empty).
 std::string PlayListField(std::string_view entry, size_t first, size_t count);

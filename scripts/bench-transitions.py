@@ -20,9 +20,14 @@ Rules (the first two printed with the results too):
     over 4 s once the saver has used no CPU for a second after its transition (at most 30 s).
 Each size runs with the machine as it is ("quiet") and with two busy processes beside it
 ("loaded"); the machine's load average is printed, since other work on it counts too.
+With --monitors (two monitors side by side, e.g. 1920x1080+1080x1920: an Xephyr with two screens
+and Xinerama inside Xvfb, as the two-monitor tests make them) the engine runs twice in turn: the
+show on the primary only ("primary", no MONITORS key) and on every monitor ("each"), WAIT 03 so
+that the monitors' changes (3 s apart) keep a quiet time between their transitions; the saver's
+peak resident memory is printed too.
 Usage: python3 scripts/bench-transitions.py [--engine PicShow.scr] [--reference BEFORE.scr]
            [--sizes 1920x1080,3840x2160] [--effects 01,19,22,35,00] [--loads quiet,loaded]
-           [--transitions 5]
+           [--transitions 5] [--monitors 1920x1080+1080x1920]
 """
 import argparse
 import os
@@ -39,6 +44,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from harness import (DIST, SAVER_TITLE, TOOLS, Session, make_saver, settings_text,  # noqa: E402
                      stop_saver)
+from test_saver_screens import TwoMonitorSession  # noqa: E402
 
 FRAME_GAP = 0.004
 QUIET = 0.25
@@ -66,6 +72,15 @@ def damage_monitor():
     return out
 
 
+def resident_bytes(pid):
+    """The resident memory of a process; None once it has ended."""
+    try:
+        with open(f"/proc/{pid}/statm") as f:
+            return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    except OSError:
+        return None
+
+
 def cpu_ticks(pid):
     """utime + stime of a process, in clock ticks; None once it has ended."""
     try:
@@ -83,6 +98,7 @@ class Recorder:
     def __init__(self, session, pids):
         self.damage = []
         self.samples = {pid: [] for pid in pids}
+        self.peak_rss = {}
         self.monitor = subprocess.Popen([damage_monitor()], env=session.env, stdout=subprocess.PIPE,
                                         text=True, start_new_session=True)
         if self.monitor.stdout.readline().strip() != "ready":
@@ -107,6 +123,9 @@ class Recorder:
                 ticks = cpu_ticks(pid)
                 if ticks is not None:
                     samples.append((now, ticks))
+                rss = resident_bytes(pid)
+                if rss is not None:
+                    self.peak_rss[pid] = max(self.peak_rss.get(pid, 0), rss)
             time.sleep(SAMPLE_EVERY)
 
     def stop(self):
@@ -207,12 +226,13 @@ def summarize(pid, runs, recorder):
     return rows, percent(inside_cpu, inside), percent(between_cpu, between)
 
 
-def package(session, name, engine, transition, wait="01"):
+def package(session, name, engine, transition, wait="01", monitors=""):
     photos = [os.path.join(BACKGROUNDS, p) for p in PHOTOS]
     images = [dict(LOCAL="0", WAIT=wait, SIZE="0", TRANSITION=transition, CAPTION="")] * len(photos)
     ini = os.path.join(session.tmp, name + ".ini")
     with open(ini, "w", newline="") as f:
-        f.write(settings_text(len(photos) - 1, images=images))
+        f.write(settings_text(len(photos) - 1, images=images,
+                              extra_global=f"MONITORS={monitors}" if monitors else ""))
     return make_saver(session.drive_c("saver", name), photos, "--settings", ini, engine=engine)
 
 
@@ -259,17 +279,20 @@ def idle_cpu(session, path, recorder):
     return idle, t0 - ended
 
 
-def run_size(engines, width, height, effects, loads, transitions):
+def run_size(engines, width, height, effects, loads, transitions, screens=None):
     """Every effect at one screen size, for each load, the engines taking turns; returns the
-    results by (engine, load, effect)."""
+    results by (engine, load, effect). With screens (two monitors), engines maps each name to
+    (engine, MONITORS value)."""
     results = {}
-    session = Session(width, height).start()
+    session = (TwoMonitorSession(screens) if screens else Session(width, height)).start()
+    wait = "03" if screens else "01"
     try:
         xvfb = session.xvfb.pid
-        paths = {(name, e): package(session, f"{name}-fx{e}.scr", engine, e)
-                 for name, engine in engines.items() for e in effects}
-        idle_paths = {name: package(session, f"{name}-idle.scr", engine, "01", wait="00")
-                      for name, engine in engines.items()}
+        setups = {name: e if screens else (e, "") for name, e in engines.items()}
+        paths = {(name, e): package(session, f"{name}-fx{e}.scr", engine, e, wait, monitors)
+                 for name, (engine, monitors) in setups.items() for e in effects}
+        idle_paths = {name: package(session, f"{name}-idle.scr", engine, "01", "00", monitors)
+                      for name, (engine, monitors) in setups.items()}
         for load in loads:
             busy = busy_processes(2 if load == "loaded" else 0)
             recorder = Recorder(session, [xvfb])
@@ -278,12 +301,15 @@ def run_size(engines, width, height, effects, loads, transitions):
                 for effect in effects:
                     for name in engines:
                         pid, runs, cut = measure(session, paths[(name, effect)], recorder,
-                                                 transitions, transitions * 6 + 20)
+                                                 transitions, transitions * (6 if not screens else 8) + 20)
                         rows, cpu_in, cpu_between = summarize(pid, runs, recorder)
                         xvfb_in = summarize(xvfb, runs, recorder)[1]
                         results[(name, load, effect)] = (rows, cpu_in, cpu_between, xvfb_in)
                         report_row(name, width, height, load, effect, *results[(name, load, effect)],
                                    cut)
+                        if screens:
+                            print(f"   {name:6} peak resident memory "
+                                  f"{recorder.peak_rss.get(pid, 0) / 2**20:.0f} MB", flush=True)
                 for name in engines:
                     idle, settled = idle_cpu(session, idle_paths[name], recorder)
                     results[(name, load, "idle")] = idle
@@ -354,6 +380,8 @@ def main():
     parser.add_argument("--effects", default="01,19,22,35,00")
     parser.add_argument("--loads", default="quiet,loaded")
     parser.add_argument("--transitions", type=int, default=5, help="whole transitions per run")
+    parser.add_argument("--monitors", help="two monitors side by side, WxH+WxH: the show on the "
+                        "primary only against the show on every monitor")
     args = parser.parse_args()
     missing = [p for p in PHOTOS if not os.path.exists(os.path.join(BACKGROUNDS, p))]
     if missing:
@@ -372,6 +400,17 @@ def main():
           f"loaded = 2 busy processes beside it; {os.cpu_count()} cores")
     started = time.monotonic()
     all_results = {}
+    if args.monitors:
+        screens = tuple(tuple(int(v) for v in s.split("x")) for s in args.monitors.split("+"))
+        width, height = sum(w for w, _ in screens), max(h for _, h in screens)
+        engine = os.path.abspath(args.engine)
+        pair = {"primary": (engine, ""), "each": (engine, "each")}
+        print(f"   two monitors {args.monitors}, WAIT 03: primary only against every monitor")
+        all_results[(width, height)] = run_size(pair, width, height, effects, loads,
+                                                args.transitions, screens)
+        for line in verdicts(all_results, pair):
+            print("   " + line)
+        return
     for size in args.sizes.split(","):
         width, height = (int(v) for v in size.split("x"))
         all_results[(width, height)] = run_size(engines, width, height, effects, loads,

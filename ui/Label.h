@@ -19,6 +19,7 @@ class Label {
   const std::wstring& Text() const { return text_; }
   void SetText(const std::wstring& text);
   void SetColor(COLORREF color);
+  COLORREF Color() const { return color_; }
   RECT Bounds() const { return bounds_; }
   bool Contains(POINT p) const { return PtInRect(&bounds_, p) != 0; }
   void Draw(HDC dc) const;

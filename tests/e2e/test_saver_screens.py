@@ -98,10 +98,11 @@ class TwoMonitorSession(Session):
     """Two monitors side by side: (0, 0)-(1024, 768), the primary, and (1024, 0)-(1824, 600).
     Xvfb's own heads all start at (0, 0) and Wine reads monitors through XRandR first, so the
     monitors come from an Xephyr with two screens and Xinerama inside a large Xvfb, and Wine is
-    told to use Xinerama."""
+    told to use Xinerama. Other sizes may be given (side by side, within 2048 x 1024)."""
 
-    def __init__(self):
-        super().__init__(2048, 1024)
+    def __init__(self, screens=((1024, 768), (800, 600))):
+        super().__init__(max(2048, sum(w for w, _ in screens)), max(1024, max(h for _, h in screens)))
+        self.screens = screens
 
     def start(self):
         super().start()
@@ -114,13 +115,14 @@ class TwoMonitorSession(Session):
     def _two_monitors(self):
         self.reg_add(r"HKCU\Software\Wine\X11 Driver", "UseXRandR", "REG_SZ", "N")
         restart_wine(self)
+        screens = [arg for w, h in self.screens for arg in ("-screen", f"{w}x{h}")]
         xephyr, n = start_x_server(lambda n: [
-            "Xephyr", f":{n}", "-screen", "1024x768", "-screen", "800x600", "+xinerama",
-            "-nolisten", "tcp"], env=self.env)
+            "Xephyr", f":{n}", *screens, "+xinerama", "-nolisten", "tcp"], env=self.env)
         self.procs.append(xephyr)
         self.display = f":{n}"
         self.env["DISPLAY"] = self.display
-        self.width, self.height = 1824, 768
+        self.width = sum(w for w, _ in self.screens)
+        self.height = max(h for _, h in self.screens)
         subprocess.run([WINE, "cmd", "/c", "exit"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
         return self
@@ -138,8 +140,9 @@ class EveryMonitorTest(SessionTestCase):
 
     def start(self, name):
         red = flat_jpeg(self.s.tmp, "red.jpg", RED, 333, 201)
+        # picpack's --monitors primary writes no MONITORS key: the show as it always was.
         path = install_saver(self.s, name, [red], "--size", "1", "--wait", "0", "--transition",
-                             "1", "--background", "clNavy")
+                             "1", "--background", "clNavy", "--monitors", "primary")
         proc, wid = start_saver(self.s, path)
         self.assertIsNotNone(wid)
         self.addCleanup(stop_saver, self.s, proc, wid)

@@ -278,6 +278,37 @@ TEST(PicturePrefetchTest, PreparesTheNextPictureAtOnceWhenTheDisplayTimeIsShort)
   EXPECT_TRUE(PreparedCount(counting, 2));
 }
 
+TEST(PicturePrefetchTest, NamedPicturesArePreparedOneAtATimeForTheirMonitorsSize) {
+  ShowFile f;
+  f.show.transitionMs = 1500;  // the first take holds the worker: nothing follows it unnamed
+  CountingMaker counting;
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show, counting.Maker());
+  PreparedPicture first = prefetch.Take(f.At(0), kScreenW, kScreenH);
+  ASSERT_FALSE(first.failure);
+  // The same picture again, for a portrait monitor: prepared again at that size.
+  prefetch.Request(f.At(0), 30, 40, false);
+  EXPECT_TRUE(PreparedCount(counting, 2));
+  PreparedPicture portrait = prefetch.Take(f.At(0), 30, 40);
+  ASSERT_NE(portrait.shown, nullptr);
+  EXPECT_EQ(static_cast<FakeShown&>(*portrait.shown).width, 30);
+  EXPECT_EQ(static_cast<FakeShown&>(*portrait.shown).height, 40);
+  EXPECT_EQ(portrait.screenWidth, 30);
+  // Nothing follows a named picture until the next is named.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(*counting.made, 2);
+  // A picture named to wait for the transition starts only when it has ended.
+  prefetch.Request(f.At(1), kScreenW, kScreenH, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(*counting.made, 2);
+  prefetch.TransitionEnded();
+  EXPECT_TRUE(PreparedCount(counting, 3));
+  // A take of another size than the one named prepares what is asked.
+  PreparedPicture other = prefetch.Take(f.At(1), 20, 20);
+  EXPECT_EQ(other.screenWidth, 20);
+  EXPECT_EQ(other.width, 30);  // shown at its own size: SIZE 1
+  EXPECT_EQ(*counting.made, 4);
+}
+
 TEST(PicturePrefetchTest, StopsWhileThePictureAheadWaitsToBeTaken) {
   ShowFile f;
   for (int i = 0; i < 20; ++i) {

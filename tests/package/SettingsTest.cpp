@@ -220,6 +220,28 @@ TEST(GlobalSettingsTest, CaptionAndSound) {
   }
 }
 
+TEST(GlobalSettingsTest, MonitorsKeyNamesEachOrMatchAndLeavesEverythingElseOnThePrimary) {
+  struct Case {
+    const char* text;
+    MonitorMode mode;
+  };
+  const Case cases[] = {
+      {"[GLOBALSET]\r\nCAPTION=x\r\n", MonitorMode::Primary},
+      {"[GLOBALSET]\r\nMONITORS=each\r\n", MonitorMode::Each},
+      {"[globalset]\r\nmonitors = EACH \r\n", MonitorMode::Each},
+      {"[GLOBALSET]\r\nMONITORS=Match\r\n", MonitorMode::Match},
+      {"[GLOBALSET]\r\nMONITORS=\"match\"\r\n", MonitorMode::Match},
+      {"[GLOBALSET]\r\nMONITORS=primary\r\n", MonitorMode::Primary},
+      {"[GLOBALSET]\r\nMONITORS=\r\n", MonitorMode::Primary},
+      {"[GLOBALSET]\r\nMONITORS=every\r\n", MonitorMode::Primary},
+      {"[GLOBALSET]\r\nMONITORS=each1\r\n", MonitorMode::Primary},
+      {"[GLOBALSET]\r\nMONITORS=1\r\n", MonitorMode::Primary},
+      {"[HEADER]\r\nMONITORS=each\r\n", MonitorMode::Primary},
+      {"[Image0]\r\nMONITORS=each\r\n", MonitorMode::Primary},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadMonitorMode(IniFile(c.text)), c.mode) << c.text;
+}
+
 // A system that converts from these code pages only.
 bool KnownCodePage(uint32_t codePage) {
   return codePage == 949 || codePage == 1252 || codePage == 65001 || codePage == 3;

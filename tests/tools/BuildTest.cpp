@@ -212,6 +212,32 @@ TEST_F(BuildTest, MessagesNameWhatTheUserGaveNotPicpacksOwnFiles) {
   EXPECT_EQ(err.find(".picpack-"), std::string::npos) << err;
 }
 
+TEST_F(BuildTest, MonitorsWritesEachOrMatchAndInspectNamesIt) {
+  struct Case {
+    std::vector<std::string> monitors;  // the --monitors option, or nothing for the default
+    std::string expectedKey, expectedScreens;
+  };
+  const Case cases[] = {
+      {{}, "each", "Screens: every screen\n"},
+      {{"--monitors", "match"}, "match", "Screens: every screen, matched to its shape\n"},
+      {{"--monitors", "primary"}, "<none>", "Screens: primary only\n"},
+  };
+  WriteTestFile(scratch / "Two/a.jpg", EncodeTestJpeg(MakePixels(32, 16, Quarters)));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-e", engine, "-o", Out("Two.scr"), "-q"};
+    args.insert(args.end(), c.monitors.begin(), c.monitors.end());
+    args.push_back((scratch / "Two").u8string());
+    ASSERT_EQ(RunBuild(args), 0);
+    const std::string what = c.monitors.empty() ? "default" : c.monitors.back();
+    EXPECT_EQ(IniFile(ReadShow(scratch / "Two.scr").settings).ReadString("GLOBALSET", "MONITORS", "<none>"),
+              c.expectedKey) << what;
+    std::string report;
+    RunInspect(Out("Two.scr"), report);
+    EXPECT_NE(report.find(c.expectedScreens), std::string::npos) << what << "\n" << report;
+  }
+  EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("x.scr"), "--monitors", "all", "a.jpg"}), 2);
+}
+
 TEST_F(BuildTest, UsageErrorsExitWith2) {
   const std::vector<std::vector<std::string>> cases = {
       {"-e", engine, "-o", Out("x.scr")},                                  // no pictures

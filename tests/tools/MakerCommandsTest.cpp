@@ -123,6 +123,7 @@ TEST(MakerPanel, RowsWriteWhatTheyReadBack) {
       {IdCaption, {"Beach day", -1}}, {IdWait, {"", 7}},       {IdPlacement, {"", 2}},
       {IdEffect, {"", 41}},           {IdTopCaption, {"Family", -1}}, {IdShrink, {"", 3}},
       {IdCodePage, {"", 8}},          {IdSetupTitle, {"Our summer", -1}},
+      {IdScreens, {"", 2}},
   };
   for (const Case& c : cases) {
     const PanelRow* row = FindRow(c.id);
@@ -139,6 +140,7 @@ TEST(MakerPanel, RowsWriteWhatTheyReadBack) {
   EXPECT_EQ(picture.placement, Placement::Centred);
   EXPECT_EQ(show.fitWidth, 0);
   EXPECT_EQ(show.codePage, 949);
+  EXPECT_EQ(show.monitors, MonitorMode::Match);
   EXPECT_EQ(FindRow(IdBoxWidth)->read(show, picture).text, "4 (follows the placement)");
 }
 

@@ -342,6 +342,19 @@ TEST_F(ShowFileTest, OpenedPicturesLargerThanTheFitBoxShrinkAndTheOthersAreCopie
   EXPECT_EQ(after.jpegs[1], before.jpegs[1]);
 }
 
+TEST_F(ShowFileTest, TheScreensAShowPlaysOnAreReadBackAndWrittenAsTheyWere) {
+  EXPECT_EQ(ShowDocument().show.monitors, MonitorMode::Each);  // a new show plays on every screen
+  const std::pair<const char*, MonitorMode> cases[] = {
+      {"each", MonitorMode::Each}, {"match", MonitorMode::Match}, {"primary", MonitorMode::Primary}};
+  for (const auto& [option, mode] : cases) {
+    Build({"--monitors", option, Path("Trip")}, "Screens.scr");
+    const ShowDocument doc = OpenShow(scratch / "Screens.scr");
+    EXPECT_EQ(doc.show.monitors, mode) << option;
+    SaveScreensaver(doc, scratch / "Again.scr", engine);
+    EXPECT_EQ(ReadTestFile(scratch / "Again.scr"), ReadTestFile(scratch / "Screens.scr")) << option;
+  }
+}
+
 TEST_F(ShowFileTest, AShowSavedOverTheFileItWasOpenedFromKeepsItsPictures) {
   Build({Path("Trip")}, "Trip.scr");
   const WrittenShow before = ReadShow(scratch / "Trip.scr");

@@ -67,6 +67,11 @@ when a folder is dropped onto picpack) leaves out pictures that cannot be read, 
                            keeping its shape, the overhang cut off), center (at its own size)
                            or stretch (over the whole screen, out of shape); fit and fill need
                            an engine that reads SCALE, older ones show such pictures centred
+      --monitors WHICH     where the show plays: each (default: every monitor shows pictures of
+                           its own, one after another), match (as each, a monitor taller than
+                           wide taking the pictures taller than wide and a wider one the wider
+                           ones) or primary (the primary monitor only, the others in the
+                           background colour); engines before MONITORS play on the primary
       --transition LIST    effect numbers 0 to 41, comma-separated, used in turn for the
                            pictures (default 0: a random effect)
       --local-caption TEXT bottom caption for every picture; {name} becomes the picture's
@@ -140,6 +145,13 @@ Example:
   picpack setup --setup dist/Setup.exe --payload Holiday.scr --title "Holiday 2026" \
                 --name HOLIDAY.SCR -o HolidaySetup.exe
 )";
+
+// --monitors: primary writes no key (the show as ever: pictures on the primary monitor).
+std::string MonitorsValue(const std::string& value) {
+  if (value == "each" || value == "match") return value;
+  if (value == "primary") return "";
+  throw UsageError("--monitors must be primary, each or match, not '" + value + "'");
+}
 
 // --size: how the engine shows each picture. fit and fill are SCALE values, which an engine
 // that does not know them ignores: SIZE=1 (centred at its own size) stays their fallback.
@@ -307,6 +319,8 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
       options.text.wait = TwoDigits(OptionNumber(value(), 0, 99, "--wait"));
     } else if (arg == "--size") {
       SetPictureSize(value(), options.text);
+    } else if (arg == "--monitors") {
+      options.text.monitors = MonitorsValue(value());
     } else if (arg == "--transition") {
       options.transitions.clear();
       std::stringstream list(value());
