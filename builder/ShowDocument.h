@@ -77,6 +77,9 @@ struct ShowSettings {
   int fitWidth = 3840, fitHeight = 2160;  // pictures larger are shrunk to fit; 0 x 0: no box
   int quality = 90;                      // JPEG quality of pictures encoded again
   int codePage = Utf8CodePage;           // HEADER CODEPAGE: the code page the texts are written in
+  // The captions' look (GLOBALSET CAPTIONCOLOR, CAPTIONSIZE, CAPTIONFONT, CAPTIONSHADOW) as
+  // written; an opened show keeps the keys it had (none: the engine's plain captions).
+  CaptionStyleKeys captionStyle = DefaultCaptionStyle();
 
   // Music: a WAVE or MP3 file the user chose (stored as picpack stores it, an MP3 wrapped as
   // WAVE), or the WAVE record of an opened file (stored as it is). Empty: no music.
