@@ -62,6 +62,7 @@ std::string SettingsText(const BuildOptions& options, const std::vector<const In
   text.count = Utf8ToCodePage(OneLine(text.count, "--count"), cp);
   text.codePage = std::to_string(cp);
   text.backgroundColor = Utf8ToCodePage(OneLine(text.backgroundColor, "--background"), cp);
+  text.captionStyle.font = Utf8ToCodePage(OneLine(text.captionStyle.font, "--caption-font"), cp);
   text.transition = TwoDigits(options.transitions.front());
   for (size_t n = 0; n < pictures.size(); ++n) {
     PictureSettings picture;

@@ -30,10 +30,13 @@ struct BuildOptions {
   ConvertOptions convert;
 
   // The defaults suit a dropped folder: every picture whole on the screen, as large as the
-  // screen allows (SCALE=fit), and none stored larger than a 4K screen shows.
+  // screen allows (SCALE=fit), none stored larger than a 4K screen shows, and captions that read
+  // on any picture (white, 24 pixels, with a shadow).
   BuildOptions() {
     text.scale = "fit";
     text.monitors = "each";
+
+    text.captionStyle = DefaultCaptionStyle();
     convert.fitWidth = 3840;
     convert.fitHeight = 2160;
   }

@@ -31,6 +31,31 @@ FileByteSource OpenPackageFile(const std::string& path) {
 
 namespace {
 
+// The caption style keys as the engine reads them ("white ($00FFFFFF), 24 px, shadow"): each key
+// that is there, a bad value named with what the engine does instead; empty without any.
+template <class Text>
+std::string CaptionStyleSummary(const IniFile& ini, const Text& text) {
+  std::string summary;
+  auto add = [&summary](const std::string& part) { summary += (summary.empty() ? "" : ", ") + part; };
+  const std::string color = ini.ReadString("GLOBALSET", "CAPTIONCOLOR", "");
+  if (!color.empty()) {
+    char value[16] = "";
+    if (std::optional<ColorValue> parsed = ParseCaptionColor(color)) std::snprintf(value, sizeof value, "$%08X", *parsed);
+    add("colour " + text(color) + (*value ? std::string(" (") + value + ")" : " (not a colour: as without it)"));
+  }
+  const std::string size = ini.ReadString("GLOBALSET", "CAPTIONSIZE", "");
+  if (!size.empty()) {
+    add(ParseCaptionSize(size) ? std::to_string(*ParseCaptionSize(size)) + " px"
+                               : "size " + text(size) + " (not " + std::to_string(MinCaptionSize) + " to " +
+                                     std::to_string(MaxCaptionSize) + ": as without it)");
+  }
+  const std::string font = ini.ReadString("GLOBALSET", "CAPTIONFONT", "");
+  if (!font.empty()) add("font " + text(font));
+  const std::string shadow = ini.ReadString("GLOBALSET", "CAPTIONSHADOW", "");
+  if (!shadow.empty()) add(ParseCaptionShadow(shadow) ? "shadow" : "no shadow");
+  return summary;
+}
+
 // Byte and pixel size of a bitmap, checked as the engine and the installer check it before
 // drawing; a bitmap they refuse is a problem.
 std::string BmpDescription(const std::vector<uint8_t>& bmp, const std::string& where,
@@ -158,6 +183,8 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   }
   out << in << "Caption: " << text(ReadGlobalCaption(ini)) << "\n";
   out << in << "Screens: " << ScreensText(ReadMonitorMode(ini)) << "\n";
+  const std::string captionStyle = CaptionStyleSummary(ini, text);
+  if (!captionStyle.empty()) out << in << "Caption style: " << captionStyle << "\n";
   const std::vector<std::string> playList = BuildPlayList(ini, count);
   out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
   const std::vector<PictureScale> scales = BuildScaleList(ini, count);

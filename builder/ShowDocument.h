@@ -80,6 +80,10 @@ struct ShowSettings {
   int codePage = Utf8CodePage;           // HEADER CODEPAGE: the code page the texts are written in
   MonitorMode monitors = MonitorMode::Each;  // GLOBALSET MONITORS: every screen shows the show
 
+  // The captions' look (GLOBALSET CAPTIONCOLOR, CAPTIONSIZE, CAPTIONFONT, CAPTIONSHADOW) as
+  // written; an opened show keeps the keys it had (none: the engine's plain captions).
+  CaptionStyleKeys captionStyle = DefaultCaptionStyle();
+
   // Music: a WAVE or MP3 file the user chose (stored as picpack stores it, an MP3 wrapped as
   // WAVE), or the WAVE record of an opened file (stored as it is). Empty: no music.
   FilePart music;

@@ -116,7 +116,8 @@ size_t SettingsBytes(const ShowSettings& show) {
   size_t bytes = sizeof show;
   for (const std::string* text : {&show.caption, &show.background, &show.musicName, &show.previewName,
                                   &show.setupTitle, &show.setupFileName, &show.globalWait, &show.globalSize,
-                                  &show.globalTransition, &show.globalScale}) {
+                                  &show.globalTransition, &show.globalScale, &show.captionStyle.color,
+                                  &show.captionStyle.size, &show.captionStyle.font, &show.captionStyle.shadow}) {
     bytes += TextBytes(*text);
   }
   return bytes + FilePartBytes(show.music) + FilePartBytes(show.preview) + FilePartBytes(show.setupLogo);

@@ -82,6 +82,10 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   show.globalTransition = text(ini.ReadString("GLOBALSET", "TRANSITION", "00"));
   show.globalScale = text(ini.ReadString("GLOBALSET", "SCALE", ""));
   show.monitors = ReadMonitorMode(ini);
+  show.captionStyle = CaptionStyleKeys{text(ini.ReadString("GLOBALSET", "CAPTIONCOLOR", "")),
+                                       text(ini.ReadString("GLOBALSET", "CAPTIONSIZE", "")),
+                                       text(ini.ReadString("GLOBALSET", "CAPTIONFONT", "")),
+                                       text(ini.ReadString("GLOBALSET", "CAPTIONSHADOW", ""))};
   std::optional<PictureRecordWalker> walker;
   try {
     const PackageExtent sound = LocateSound(file);

@@ -59,6 +59,10 @@ std::string SettingsText(const ShowDocument& doc, const std::vector<const ShowPi
   options.transition = text(show.globalTransition, "TRANSITION");
   options.scale = text(show.globalScale, "SCALE");
   options.monitors = MonitorModeValue(show.monitors);
+  options.captionStyle = CaptionStyleKeys{text(show.captionStyle.color, "the caption colour"),
+                                          text(show.captionStyle.size, "the caption size"),
+                                          text(show.captionStyle.font, "the caption font"),
+                                          text(show.captionStyle.shadow, "the caption shadow")};
   for (size_t n = 0; n < pictures.size(); ++n) {
     const ShowPicture& picture = *pictures[n];
     PictureSettings settings;

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// The caption style of a new show, picpack's or PicShow Maker's: white 24-pixel captions with a
+// shadow, which read on any picture.
+inline CaptionStyleKeys DefaultCaptionStyle() { return CaptionStyleKeys{"clWhite", "24", "", "1"}; }
+
 // The package's own limits: the engine reads the picture stream with a signed 32-bit length, and
 // COUNT as a signed 16-bit number.
 struct PackageLimits {

@@ -83,17 +83,6 @@ bool KeyMessageTriesToClose(UINT message, WPARAM key) {
          KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(key), GetKeyState(VK_CONTROL) < 0);
 }
 
-// The captions' faces. A show that names its texts' code page may hold any script: its captions
-// take the outline font of the same design, to which Windows links fonts for the scripts a face
-// lacks (FontLink SystemLink), where the bitmap font would draw boxes.
-constexpr wchar_t kCaptionFace[] = L"MS Sans Serif";
-constexpr wchar_t kAnyScriptCaptionFace[] = L"Microsoft Sans Serif";
-
-// The captions' font: 13-pixel text at 96 DPI, scaled to the screen's DPI.
-GdiFont CaptionFont(const wchar_t* face, UINT dpi) {
-  return GdiFont(face, -MulDiv(13, static_cast<int>(dpi), 96), DEFAULT_CHARSET);
-}
-
 // The DPI of the monitor that shows the window; the system's where Windows cannot tell per
 // monitor (before Windows 10).
 UINT WindowDpi(HWND window) {
@@ -122,8 +111,8 @@ TPicMainForm::TPicMainForm()
     : screenWidth_(GetSystemMetrics(SM_CXSCREEN)),
       screenHeight_(GetSystemMetrics(SM_CYSCREEN)),
       background_(CreateSolidBrush(RGB(0, 0, 0))),
-      captionFace_(kCaptionFace),
-      captionFont_(CaptionFont(kCaptionFace, 96)) {
+      captionFace_(PlainCaptionFace),
+      captionFont_(CaptionFont(PlainCaptionFace, PlainCaptionSize, 96)) {
   Create(L"TPicMainForm", L"PicMainForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
          screenWidth_, screenHeight_, nullptr, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
   app::SetMainWindow(Handle());
@@ -214,15 +203,8 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
   count_ = ReadCount(ini);
   ColorValue color = ReadBackgroundColor(ini);
   SetColor(ToColorRef(color));
-  if (color == 0) {
-    globalCaptionLabel_->SetColor(RGB(255, 255, 255));
-    localCaptionLabel_->SetColor(RGB(255, 255, 255));
-  }
   textCodePage_ = ReadTextCodePage(ini, IsConvertibleCodePage);
-  if (textCodePage_ != SystemAnsiCodePage) {
-    captionFace_ = kAnyScriptCaptionFace;
-    SetCaptionDpi(captionDpi_);
-  }
+  ApplyCaptionStyle(ReadCaptionStyle(ini), color);
   globalCaptionLabel_->SetText(CodePageToWide(textCodePage_, ReadGlobalCaption(ini)));
   if (HasSound(ini)) soundPath_ = DirectoryOf(settingsPath) + kSoundFileName;
   playList_ = BuildPlayList(ini, count_);
@@ -254,12 +236,25 @@ void TPicMainForm::SetColor(COLORREF color) {
   for (const auto& show : monitorShows_) InvalidateRect(show->Handle(), nullptr, FALSE);
 }
 
+// The captions' colour, face, size and outline: the style keys that have a good value, the plain
+// captions' otherwise.
+void TPicMainForm::ApplyCaptionStyle(const CaptionStyle& style, ColorValue background) {
+  const COLORREF text = CaptionTextColor(style, background);
+  globalCaptionLabel_->SetColor(text);
+  localCaptionLabel_->SetColor(text);
+  captionSize_ = style.size.value_or(PlainCaptionSize);
+  captionFace_ = CaptionFace(CodePageToWide(textCodePage_, style.font), style.size.has_value(),
+                             textCodePage_ != SystemAnsiCodePage);
+  captionOutline_ = style.shadow;
+  SetCaptionDpi(captionDpi_);
+}
+
 // Caption text and strips follow the DPI; the pictures keep their placement in pixels.
 void TPicMainForm::SetCaptionDpi(UINT dpi) {
   captionDpi_ = dpi;
-  captionFont_ = CaptionFont(captionFace_, dpi);
-  globalCaptionLabel_->Layout(captionFont_.Get());
-  localCaptionLabel_->Layout(captionFont_.Get());
+  captionFont_ = CaptionFont(captionFace_, captionSize_, dpi);
+  globalCaptionLabel_->Layout(captionFont_.Get(), captionOutline_);
+  localCaptionLabel_->Layout(captionFont_.Get(), captionOutline_);
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/SaverLeave.h"
 #include "engine/SlideshowStep.h"
 #include "package/Settings.h"
+#include "ui/CaptionText.h"
 #include "ui/Label.h"
 #include "ui/WinGdi.h"
 #include "ui/Window.h"
@@ -71,6 +72,7 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   bool SaverInput(UINT message, WPARAM wParam, bool overLabel);
   TransitionInput InputDuringTransition(const MSG& msg);
   void SetColor(COLORREF color);
+  void ApplyCaptionStyle(const CaptionStyle& style, ColorValue background);
   void SetCaptionDpi(UINT dpi);
   void StartTimer(UINT intervalMs);
   std::wstring CreateTemporaryFile(const wchar_t* name, const std::vector<uint8_t>& bytes);
@@ -79,7 +81,9 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   int screenHeight_;
   COLORREF color_ = RGB(0, 0, 0);
   GdiBrush background_;
-  const wchar_t* captionFace_;
+  std::wstring captionFace_;
+  int captionSize_ = PlainCaptionSize;  // character height at 96 DPI
+  bool captionOutline_ = false;  // the captions' soft outline
   UINT captionDpi_ = 96;
   GdiFont captionFont_;
   std::unique_ptr<TFxImage> mainImage_;

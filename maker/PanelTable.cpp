@@ -1,6 +1,9 @@
 #include "maker/PanelTable.h"
 
 #include <effects/FxNames.h>
+#include <package/Settings.h>
+
+#include <algorithm>
 
 #include "maker/ColorName.h"
 
@@ -43,6 +46,14 @@ std::vector<std::string> ScreenTexts() {
   std::vector<std::string> items;
   for (MonitorMode mode : {MonitorMode::Primary, MonitorMode::Each, MonitorMode::Match}) {
     items.push_back(ScreensText(mode));
+  }
+  return items;
+}
+
+std::vector<std::string> CaptionSizeTexts() {
+  std::vector<std::string> items;
+  for (const std::string& size : CaptionSizeChoices()) {
+    items.push_back(size.empty() ? "Standard (13 pixels)" : size + " pixels");
   }
   return items;
 }
@@ -93,6 +104,13 @@ const std::vector<CodePageChoice>& CodePageChoices() {
   return choices;
 }
 
+const std::vector<std::string>& CaptionSizeChoices() {
+  static const std::vector<std::string> sizes = {"", "16", "20", "24", "28", "32", "40", "48", "64", "80", "100"};
+  return sizes;
+}
+
+bool IsCaptionStyleRow(int id) { return id >= IdCaptionFont && id <= IdCaptionShadow; }
+
 const std::vector<PanelRow>& PanelRows() {
   using S = ShowSettings;
   using P = ShowPicture;
@@ -121,6 +139,25 @@ const std::vector<PanelRow>& PanelRows() {
        [](const PanelValue& v, S& s, P&) { s.caption = v.text; }},
       {"Backgro&und:", RowKind::Button, IdBackground, false, "Change background", false, nullptr,
        [](const S& s, const P&) { return Text(ReadableColorName(s.background) + "\u2026"); }},
+      {"Caption fo&nt:", RowKind::Text, IdCaptionFont, false, "Change caption font", false, nullptr,
+       [](const S& s, const P&) { return Text(s.captionStyle.font); },
+       [](const PanelValue& v, S& s, P&) { s.captionStyle.font = v.text; }},
+      {"Caption si&ze:", RowKind::Choice, IdCaptionSize, false, "Change caption size", false, CaptionSizeTexts,
+       [](const S& s, const P&) {
+         const auto& sizes = CaptionSizeChoices();
+         const auto found = std::find(sizes.begin(), sizes.end(), s.captionStyle.size);
+         return Index(found == sizes.end() ? -1 : static_cast<int>(found - sizes.begin()));
+       },
+       [](const PanelValue& v, S& s, P&) { s.captionStyle.size = CaptionSizeChoices().at(static_cast<size_t>(v.index)); }},
+      {"Caption te&xt colour:", RowKind::Button, IdCaptionColor, false, "Change caption colour", false, nullptr,
+       [](const S& s, const P&) {
+         const std::string& color = s.captionStyle.color;
+         return Text((color.empty() ? std::string("Standard") : ReadableColorName(color)) + "\u2026");
+       }},
+      {"Caption shado&w", RowKind::Check, IdCaptionShadow, false, "Change caption shadow", false, nullptr,
+       [](const S& s, const P&) { return Index(ParseCaptionShadow(s.captionStyle.shadow) ? 1 : 0); },
+       [](const PanelValue& v, S& s, P&) { s.captionStyle.shadow = v.index == 1 ? "1" : ""; }},
+      {"", RowKind::Sample, IdCaptionSample, false, nullptr},
       {"&Shrink to:", RowKind::Choice, IdShrink, false, "Change size to shrink to", false, ShrinkTexts,
        [](const S& s, const P&) {
          const auto& choices = ShrinkChoices();

@@ -19,12 +19,16 @@ enum class RowKind {
   Info,     // a label and a text that follows other settings
   Preview,  // the effect preview
   Play,     // the button that plays the preview
+  Check,    // a check box (its label is its text); the value's index is 1 when ticked
+  Sample,   // the sample of the captions' style
 };
 
 enum PanelId : int {
   IdCaption = 1000, IdWait, IdPlacement, IdEffect, IdBoxWidth, IdPreview, IdPlay,
   IdTopCaption, IdBackground, IdShrink, IdCodePage, IdMusic, IdSetupTitle, IdLogo,
   IdScreens,
+
+  IdCaptionFont, IdCaptionSize, IdCaptionColor, IdCaptionShadow, IdCaptionSample,
   LabelIdOffset = 100,  // a row's label has the row's id plus this
   MarkIdOffset = 200,   // the warning sign beside a caption's label, the row's id plus this
 };
@@ -63,6 +67,10 @@ struct CodePageChoice {
   const char* text;
 };
 const std::vector<CodePageChoice>& CodePageChoices();
+// The Caption size list's values (CAPTIONSIZE as written; the first, empty, is the plain size).
+const std::vector<std::string>& CaptionSizeChoices();
+// Whether a row sets the captions' style (its sample follows).
+bool IsCaptionStyleRow(int id);
 
 
 }  // namespace maker

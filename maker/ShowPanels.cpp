@@ -36,6 +36,8 @@ int ComboIndex(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETC
 void ShowValue(HWND control, RowKind kind, const maker::PanelValue& value) {
   if (kind == RowKind::Choice) {
     SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(value.index), 0);
+  } else if (kind == RowKind::Check) {
+    SendMessageW(control, BM_SETCHECK, value.index == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
   } else if (WindowText(control) != Utf8ToWide(value.text)) {
     // Unchanged text is left alone, so a box being typed in keeps its caret.
     SetWindowTextW(control, Utf8ToWide(value.text).c_str());
@@ -48,6 +50,12 @@ std::string TypingKey(int id, const std::vector<size_t>& selection) {
   std::string key = std::to_string(id) + ":";
   for (size_t i : selection) key += std::to_string(i) + ",";
   return key;
+}
+
+// The show's caption style as the engine reads it.
+CaptionStyle StyleOf(const ShowSettings& show) {
+  const CaptionStyleKeys& keys = show.captionStyle;
+  return ParseCaptionStyle(keys.color, keys.size, keys.font, keys.shadow);
 }
 
 }  // namespace
@@ -84,6 +92,13 @@ void ShowPanels::CreateRows() {
       case RowKind::Play:
         control = CreateChild(w, L"BUTTON", label.c_str(), WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0, 10, 10,
                               row.id, font_);
+        break;
+      case RowKind::Check:
+        control = CreateChild(w, L"BUTTON", label.c_str(), WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY, 0, 0, 10, 10,
+                              row.id, font_);
+        break;
+      case RowKind::Sample:
+        control = CreateChild(w, L"STATIC", L"", SS_OWNERDRAW, 0, 0, 10, 10, row.id, font_, WS_EX_STATICEDGE);
         break;
       default: {
         labelWindow = CreateChild(w, L"STATIC", label.c_str(), SS_LEFT, 0, 0, 10, 10,
@@ -154,6 +169,15 @@ void ShowPanels::Layout() {
       case RowKind::Play:
         MoveWindow(control, x, y, Px(80), Row, TRUE);
         y += Row + 2 * Gap;
+        break;
+      case RowKind::Check:
+        MoveWindow(control, x + LabelWidth, y, fieldWidth, Row - Px(2), TRUE);
+        y += Row + Gap;
+        break;
+      case RowKind::Sample:
+        sampleHeight_ = SampleHeight();
+        MoveWindow(control, x, y, width, sampleHeight_, TRUE);
+        y += sampleHeight_ + Gap;
         break;
       default:
         if (rows[i].marked) {
@@ -235,6 +259,7 @@ void ShowPanels::ShowShowSettings() {
   }
   filling_ = false;
   CheckCaption();
+  ShowCaptionSample();
 }
 
 void ShowPanels::Apply(const PanelRow& row, HWND control) {
@@ -242,6 +267,8 @@ void ShowPanels::Apply(const PanelRow& row, HWND control) {
   if (row.kind == RowKind::Choice) {
     value.index = ComboIndex(control);
     if (value.index < 0) return;
+  } else if (row.kind == RowKind::Check) {
+    value.index = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   } else {
     value.text = WideToUtf8(WindowText(control));
   }
@@ -255,6 +282,7 @@ void ShowPanels::Apply(const PanelRow& row, HWND control) {
     }
   });
   if (row.marked || row.id == maker::IdCodePage) CheckCaption();
+  if (maker::IsCaptionStyleRow(row.id) || row.id == maker::IdTopCaption) ShowCaptionSample();
   if (row.id == maker::IdPlacement) ShowSelection();  // the box width follows
   if (row.id == maker::IdEffect || row.id == maker::IdPlacement) PlayPreview();
 }
@@ -262,7 +290,8 @@ void ShowPanels::Apply(const PanelRow& row, HWND control) {
 void ShowPanels::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case maker::IdPlay: if (code == BN_CLICKED) PlayPreview(); break;
-    case maker::IdBackground: if (code == BN_CLICKED) ChooseBackground(); break;
+    case maker::IdBackground: if (code == BN_CLICKED) ChooseColour(id, doc_.show.background); break;
+    case maker::IdCaptionColor: if (code == BN_CLICKED) ChooseColour(id, doc_.show.captionStyle.color); break;
     case maker::IdMusic:
       if (code == BN_CLICKED) {
         ChooseFile(id, L"Music", L"Music (WAV, MP3)", L"*.wav;*.mp3", L"&No music", &ShowSettings::music);
@@ -280,15 +309,18 @@ void ShowPanels::OnCommand(int id, int code, HWND control) {
   if (filling_) return;
   const PanelRow* row = maker::FindRow(id);
   if (!row || !row->write) return;
-  if ((row->kind == RowKind::Text && code == EN_CHANGE) || (row->kind == RowKind::Choice && code == CBN_SELCHANGE)) {
+  if ((row->kind == RowKind::Text && code == EN_CHANGE) || (row->kind == RowKind::Choice && code == CBN_SELCHANGE) ||
+      (row->kind == RowKind::Check && code == BN_CLICKED)) {
     Apply(*row, control);
   }
 }
 
-void ShowPanels::ChooseBackground() {
+// A colour the show keeps as the engine reads it (the background, the captions'), chosen with the
+// system's colour dialog.
+void ShowPanels::ChooseColour(int id, std::string& value) {
   static COLORREF custom[16] = {};
   uint8_t rgb[3] = {};
-  ColorRgb(doc_.show.background, rgb);
+  ColorRgb(value, rgb);
   CHOOSECOLORW choose{};
   choose.lStructSize = sizeof choose;
   choose.hwndOwner = GetAncestor(Handle(), GA_ROOT);
@@ -298,10 +330,58 @@ void ShowPanels::ChooseBackground() {
   if (!ChooseColorW(&choose)) return;
   const std::string colour =
       ColorText(GetRValue(choose.rgbResult), GetGValue(choose.rgbResult), GetBValue(choose.rgbResult));
-  if (colour == doc_.show.background) return;
-  owner_.EditShow(maker::FindRow(maker::IdBackground)->action, "", [&] { doc_.show.background = colour; });
+  if (colour == value) return;
+  owner_.EditShow(maker::FindRow(id)->action, "", [&] { value = colour; });
   ShowShowSettings();
-  PlayPreview();  // on the new background
+  if (id == maker::IdBackground) PlayPreview();  // on the new background
+}
+
+// The sample shows the top caption (or a word) in the show's caption style on its background,
+// drawn by the same code as the show's captions, at the size they have on a screen of the
+// window's DPI. The Maker writes every show with its code page named, so the engine takes the
+// any-script face where the style names none it has.
+GdiFont ShowPanels::SampleFont() const {
+  const CaptionStyle style = StyleOf(doc_.show);
+  return CaptionFont(CaptionFace(Utf8ToWide(style.font), style.size.has_value(), true),
+                     style.size.value_or(PlainCaptionSize), static_cast<UINT>(dpi_));
+}
+
+CaptionLook ShowPanels::SampleLook(HFONT font) const {
+  const CaptionStyle style = StyleOf(doc_.show);
+  return CaptionLook{font, CaptionTextColor(style, ParseCaptionColor(doc_.show.background).value_or(0)), style.shadow};
+}
+
+int ShowPanels::SampleHeight() const {
+  const GdiFont font = SampleFont();
+  const CaptionLook look = SampleLook(font.Get());
+  HDC dc = GetDC(Handle());
+  const int line = CaptionLineHeight(dc, look);
+  ReleaseDC(Handle(), dc);
+  return std::clamp(line + Px(8), Px(::Row), Px(160));
+}
+
+void ShowPanels::DrawCaptionSample(HDC dc, const RECT& area) const {
+  uint8_t rgb[3] = {0, 0, 0};
+  ColorRgb(doc_.show.background, rgb);  // as the effect preview shows it
+  GdiBrush background(CreateSolidBrush(RGB(rgb[0], rgb[1], rgb[2])));
+  FillRect(dc, &area, background.Get());
+  const GdiFont font = SampleFont();
+  const CaptionLook look = SampleLook(font.Get());
+  RECT line = area;
+  line.top += (area.bottom - area.top - CaptionLineHeight(dc, look)) / 2;
+  const std::string& caption = doc_.show.caption;
+  samplePainter_.Draw(dc, line, Utf8ToWide(caption.empty() ? "Sample caption" : caption), look);
+}
+
+// The sample follows the style, the top caption and the background; a taller line lays the
+// panel out again.
+void ShowPanels::ShowCaptionSample() {
+  if (windows_.empty()) return;
+  if (SampleHeight() != sampleHeight_) {
+    Layout();
+  } else {
+    InvalidateRect(GetDlgItem(Handle(), maker::IdCaptionSample), nullptr, FALSE);
+  }
 }
 
 // A file the show carries (its music, the Setup logo): a small menu under its button chooses one
@@ -421,6 +501,12 @@ LRESULT ShowPanels::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != maker::IdCaptionSample) break;
+      DrawCaptionSample(item->hDC, item->rcItem);
+      return TRUE;
+    }
     case WM_VSCROLL: {
       const int line = Px(::Row + ::Gap);
       RECT client{};

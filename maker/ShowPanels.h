@@ -1,7 +1,8 @@
 #pragma once
 // PicShow Maker's right panel: the selected pictures' settings (caption, display time, placement,
-// effect, with the live effect preview) and the show's settings (top caption, background, size to
-// shrink to, code page, music, Setup title and logo). Every row comes from the one table of
+// effect, with the live effect preview) and the show's settings (top caption, background, the
+// captions' style with a sample drawn as the show draws it, size to shrink to, code page, music,
+// Setup title and logo). Every row comes from the one table of
 // maker/PanelTable.h: it makes the row's controls, lays them out, fills them from the show and
 // applies their changes to it. The panel is a child window that scrolls when the window is too
 // low for it.
@@ -17,6 +18,7 @@
 
 #include "maker/EffectPreview.h"
 #include "maker/PanelTable.h"
+#include "ui/CaptionText.h"
 #include "ui/Window.h"
 
 // What the panel asks of the window that holds the show.
@@ -71,7 +73,13 @@ class ShowPanels : public Window {
   void OnCommand(int id, int code, HWND control);
   void Apply(const maker::PanelRow& row, HWND control);
   void CheckCaption();
-  void ChooseBackground();
+  void ChooseColour(int id, std::string& value);
+  // The sample of the captions' style: its look, height and drawing.
+  GdiFont SampleFont() const;
+  CaptionLook SampleLook(HFONT font) const;
+  int SampleHeight() const;
+  void DrawCaptionSample(HDC dc, const RECT& area) const;
+  void ShowCaptionSample();
   void ChooseFile(int id, const wchar_t* title, const wchar_t* typeName, const wchar_t* pattern,
                   const wchar_t* noneText, FilePart ShowSettings::*file);
 
@@ -81,6 +89,8 @@ class ShowPanels : public Window {
   HFONT font_;
   int dpi_;
   std::unique_ptr<EffectPreview> preview_;
+  CaptionPainter samplePainter_;
+  int sampleHeight_ = 0;  // as laid out
   std::vector<std::pair<HWND, HWND>> windows_;  // each row's label (or heading) and control
   HWND tooltip_ = nullptr;
   std::wstring captionMarks_;

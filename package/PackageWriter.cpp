@@ -138,7 +138,12 @@ std::string BuildSettingsText(const SettingsTextOptions& options) {
                  {"WAIT", options.wait},
                  {"SIZE", options.size},
                  {"TRANSITION", options.transition}},
-                {{"SCALE", options.scale}, {"MONITORS", options.monitors}});
+                {{"SCALE", options.scale},
+                 {"MONITORS", options.monitors},
+                 {"CAPTIONCOLOR", options.captionStyle.color},
+                 {"CAPTIONSIZE", options.captionStyle.size},
+                 {"CAPTIONFONT", options.captionStyle.font},
+                 {"CAPTIONSHADOW", options.captionStyle.shadow}});
   for (size_t n = 0; n < options.pictures.size(); ++n) {
     const PictureSettings& picture = options.pictures[n];
     AppendSection(text, "Image" + std::to_string(n),

@@ -52,6 +52,15 @@ struct PictureSettings {
   std::string caption;
   std::string scale = "";  // this picture's SCALE when not empty; GLOBALSET SCALE rules otherwise
 };
+// GLOBALSET's caption style as written: CAPTIONCOLOR, CAPTIONSIZE, CAPTIONFONT and CAPTIONSHADOW
+// (read by ReadCaptionStyle); an empty value is not written.
+struct CaptionStyleKeys {
+  std::string color, size, font, shadow;
+  bool operator==(const CaptionStyleKeys& o) const {
+    return color == o.color && size == o.size && font == o.font && shadow == o.shadow;
+  }
+  bool operator!=(const CaptionStyleKeys& o) const { return !(*this == o); }
+};
 struct SettingsTextOptions {
   std::string count;  // HEADER COUNT as written; usually pictures.size() - 1
   std::string desktopName = "preview.bmp";
@@ -64,6 +73,8 @@ struct SettingsTextOptions {
   std::string transition = "00";
   std::string scale;  // GLOBALSET SCALE (fit or fill) when not empty; SIZE rules otherwise
   std::string monitors;  // GLOBALSET MONITORS (each or match) when not empty; the primary otherwise
+
+  CaptionStyleKeys captionStyle;
   std::vector<PictureSettings> pictures;  // sections Image0, Image1, ...
 };
 std::string BuildSettingsText(const SettingsTextOptions& options);

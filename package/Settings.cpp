@@ -407,6 +407,37 @@ std::string ReadGlobalCaption(const IniFile& ini) {
 
 bool HasSound(const IniFile& ini) { return !ini.ReadString("GLOBALSET", "SOUND", "").empty(); }
 
+std::optional<ColorValue> ParseCaptionColor(std::string_view text) {
+  try {
+    return ParseColor(text);
+  } catch (const AppError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<int> ParseCaptionSize(std::string_view text) {
+  std::optional<int32_t> size = TryStrToInt(text);
+  if (!size || *size < MinCaptionSize || *size > MaxCaptionSize) return std::nullopt;
+  return *size;
+}
+
+bool ParseCaptionShadow(std::string_view text) { return TryStrToInt(text) == 1; }
+
+CaptionStyle ParseCaptionStyle(std::string_view color, std::string_view size, std::string_view font,
+                               std::string_view shadow) {
+  CaptionStyle style;
+  style.color = ParseCaptionColor(color);
+  style.size = ParseCaptionSize(size);
+  style.font = std::string(font);
+  style.shadow = ParseCaptionShadow(shadow);
+  return style;
+}
+
+CaptionStyle ReadCaptionStyle(const IniFile& ini) {
+  return ParseCaptionStyle(ini.ReadString("GLOBALSET", "CAPTIONCOLOR", ""), ini.ReadString("GLOBALSET", "CAPTIONSIZE", ""),
+                           ini.ReadString("GLOBALSET", "CAPTIONFONT", ""), ini.ReadString("GLOBALSET", "CAPTIONSHADOW", ""));
+}
+
 uint32_t ReadTextCodePage(const IniFile& ini, bool (*convertible)(uint32_t codePage)) {
   const std::string value = ini.ReadString("HEADER", "CODEPAGE", "");
   if (value.empty() || value.size() > 5) return SystemAnsiCodePage;

@@ -101,6 +101,29 @@ ColorValue ReadBackgroundColor(const IniFile& ini);    // GLOBALSET BACKGROUNDCO
 std::string ReadGlobalCaption(const IniFile& ini);     // GLOBALSET CAPTION, empty
 bool HasSound(const IniFile& ini);                     // GLOBALSET SOUND is not empty
 
+// The captions' look, from GLOBALSET keys each read only when present; a value that is missing or
+// bad leaves the engine's plain captions for that part (13-pixel MS Sans Serif, white on black,
+// the window-text colour otherwise, no outline).
+inline constexpr int MinCaptionSize = 8;
+inline constexpr int MaxCaptionSize = 200;
+struct CaptionStyle {
+  std::optional<ColorValue> color;  // CAPTIONCOLOR, in BACKGROUNDCOLOR's grammar
+  std::optional<int> size;          // CAPTIONSIZE: character height in pixels at 96 DPI
+  std::string font;                 // CAPTIONFONT: a face name; empty: the plain caption face
+  bool shadow = false;              // CAPTIONSHADOW=1: an outline that sets the text off
+};
+// CAPTIONCOLOR: ParseColor's grammar; nothing for anything else.
+std::optional<ColorValue> ParseCaptionColor(std::string_view text);
+// CAPTIONSIZE: an integer in StrToInt's form from MinCaptionSize to MaxCaptionSize; nothing for
+// one outside the range or a text that is not an integer.
+std::optional<int> ParseCaptionSize(std::string_view text);
+// CAPTIONSHADOW: on for the integer 1 ("1", "$1"); off for anything else.
+bool ParseCaptionShadow(std::string_view text);
+// The style from the four values as read (empty: missing).
+CaptionStyle ParseCaptionStyle(std::string_view color, std::string_view size, std::string_view font,
+                               std::string_view shadow);
+CaptionStyle ReadCaptionStyle(const IniFile& ini);
+
 // The code page that stands for "the system's ANSI code page" in the conversion services.
 inline constexpr uint32_t SystemAnsiCodePage = 0;
 // HEADER CODEPAGE: the code page of every text in the settings (the captions), so that a show

@@ -2,18 +2,14 @@
 
 #include "ui/WinGdi.h"
 
-void Label::Layout(HFONT font) {
+void Label::Layout(HFONT font, bool outline) {
   font_ = font;
+  outline_ = outline;
   RECT client{};
   GetClientRect(parent_, &client);
   HDC dc = GetDC(parent_);
-  TEXTMETRICW metrics{};
-  {
-    SelectIn select(dc, font_);
-    GetTextMetricsW(dc, &metrics);
-  }
+  int height = CaptionLineHeight(dc, CaptionLook{font_, color_, outline_});
   ReleaseDC(parent_, dc);
-  int height = metrics.tmHeight;
   bounds_ = client;
   if (edge_ == Edge::Top) {
     bounds_.bottom = client.top + height;
@@ -34,13 +30,4 @@ void Label::SetColor(COLORREF color) {
   Invalidate();
 }
 
-void Label::Draw(HDC dc) const {
-  if (text_.empty()) return;
-  SelectIn select(dc, font_);
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  COLORREF oldColor = SetTextColor(dc, color_);
-  RECT r = bounds_;
-  DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r, DT_CENTER | DT_TOP | DT_SINGLELINE);
-  SetTextColor(dc, oldColor);
-  SetBkMode(dc, oldMode);
-}
+void Label::Draw(HDC dc) const { painter_.Draw(dc, bounds_, text_, CaptionLook{font_, color_, outline_}); }

@@ -1,10 +1,12 @@
 #pragma once
-// A windowless text label drawn by its parent: one line of centred text on a transparent
-// background, with menu-caption ampersands (an ampersand underlines the next character; two show
-// one). The label keeps the height of one line even when its text is empty.
+// A windowless text label drawn by its parent: one caption line (ui/CaptionText), centred text on
+// a transparent background with menu-caption ampersands, with an outline when asked. The label
+// keeps the height of one line, outline included, even when its text is empty.
 #include <windows.h>
 
 #include <string>
+
+#include "ui/CaptionText.h"
 
 class Label {
  public:
@@ -13,8 +15,8 @@ class Label {
   Label(HWND parent, Edge edge) : parent_(parent), edge_(edge) {}
 
   // Lays the label across the full width of the parent's client area, at its edge, one line of
-  // the font high.
-  void Layout(HFONT font);
+  // the font high (and the outline's reach above and below it).
+  void Layout(HFONT font, bool outline = false);
 
   const std::wstring& Text() const { return text_; }
   void SetText(const std::wstring& text);
@@ -33,4 +35,6 @@ class Label {
   RECT bounds_{};
   std::wstring text_;
   COLORREF color_ = 0;
+  bool outline_ = false;
+  CaptionPainter painter_;
 };

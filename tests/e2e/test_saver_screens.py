@@ -207,7 +207,7 @@ class HighDpiTest(SessionTestCase):
 
     def test_caption_strips_double_at_192_dpi_and_stay_centred(self):
         red = flat_jpeg(self.s.tmp, "red.jpg", RED, 300, 200)
-        path = install_saver(self.s, "HighDpi.scr", [red], "--size", "1", "--wait", "0",
+        path = install_saver(self.s, "HighDpi.scr", [red], "--plain-captions", "--size", "1", "--wait", "0",
                              "--transition", "1", "--caption", "Summer Holiday 2024",
                              "--local-caption", "Picture {n}")
         self.s.mousemove(100, 400)

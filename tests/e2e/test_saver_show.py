@@ -116,7 +116,7 @@ class SaverShowTest(SessionTestCase):
         dark = lambda p: max(p) <= 60
         for name, background, white in cases:
             with self.subTest(background=background):
-                proc, wid = self.show(name, [red], "--size", "1", "--wait", "0",
+                proc, wid = self.show(name, [red], "--plain-captions", "--size", "1", "--wait", "0",
                                       "--transition", "1", "--background", background,
                                       "--caption", "Summer Holiday 2024",
                                       "--local-caption", "Picture {n}: {name}")

@@ -247,6 +247,64 @@ bool KnownCodePage(uint32_t codePage) {
   return codePage == 949 || codePage == 1252 || codePage == 65001 || codePage == 3;
 }
 
+// Each caption style key is read only when present and good; anything else leaves that part of
+// the plain captions.
+TEST(CaptionStyleTest, ReadsEachKeyOnlyWhenPresentAndGood) {
+  struct Case {
+    const char* lines;  // of GLOBALSET
+    std::optional<ColorValue> color;
+    std::optional<int> size;
+    const char* font;
+    bool shadow;
+  };
+  const Case cases[] = {
+      {"", std::nullopt, std::nullopt, "", false},
+      {"CAPTIONCOLOR=clWhite\r\nCAPTIONSIZE=40\r\nCAPTIONFONT=Tahoma\r\nCAPTIONSHADOW=1\r\n",
+       0xFFFFFF, 40, "Tahoma", true},
+      {"captioncolor=$0000FF\r\ncaptionsize=$10\r\n", 0x0000FF, 16, "", false},
+      {"CAPTIONCOLOR=clBtnFace\r\n", 0x8000000F, std::nullopt, "", false},
+      {"CAPTIONCOLOR=255\r\nCAPTIONFONT= \"Courier New\" \r\n", 0x0000FF, std::nullopt, "Courier New", false},
+      // Bad values: as if missing.
+      {"CAPTIONCOLOR=#FFFFFF\r\nCAPTIONSIZE=big\r\nCAPTIONSHADOW=yes\r\n", std::nullopt, std::nullopt, "", false},
+      {"CAPTIONCOLOR=\r\nCAPTIONSIZE=\r\nCAPTIONFONT=\r\nCAPTIONSHADOW=\r\n", std::nullopt, std::nullopt, "", false},
+      {"CAPTIONCOLOR=0x10\r\nCAPTIONSIZE=24px\r\nCAPTIONSHADOW=2\r\n", std::nullopt, std::nullopt, "", false},
+      {"CAPTIONSHADOW=0\r\n", std::nullopt, std::nullopt, "", false},
+      {"CAPTIONSHADOW=$1\r\n", std::nullopt, std::nullopt, "", true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("[GLOBALSET]\r\nBACKGROUNDCOLOR=clNavy\r\n") + c.lines;
+    const CaptionStyle style = ReadCaptionStyle(IniFile(text));
+    EXPECT_EQ(style.color, c.color) << c.lines;
+    EXPECT_EQ(style.size, c.size) << c.lines;
+    EXPECT_EQ(style.font, c.font) << c.lines;
+    EXPECT_EQ(style.shadow, c.shadow) << c.lines;
+  }
+  // In another section the keys say nothing.
+  const CaptionStyle elsewhere = ReadCaptionStyle(IniFile("[HEADER]\r\nCAPTIONSIZE=40\r\nCAPTIONSHADOW=1\r\n"));
+  EXPECT_FALSE(elsewhere.size);
+  EXPECT_FALSE(elsewhere.shadow);
+}
+
+TEST(CaptionStyleTest, SizeKeepsToItsBounds) {
+  struct Case {
+    const char* text;
+    std::optional<int> size;
+  };
+  const Case cases[] = {{"7", std::nullopt}, {"8", 8},   {"13", 13},           {"200", 200},
+                        {"201", std::nullopt}, {"0", std::nullopt}, {"-40", std::nullopt},
+                        {" 24", 24},          {"+24", 24}, {"24.5", std::nullopt}, {"99999999999", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParseCaptionSize(c.text), c.size) << "'" << c.text << "'";
+}
+
+TEST(CaptionStyleTest, ColourTakesTheBackgroundsGrammar) {
+  for (const char* text : {"clWhite", "CLYELLOW", "clWindowText", "clNone", "$00FFFF", "0", "-1"}) {
+    EXPECT_EQ(ParseCaptionColor(text), ParseColor(text)) << text;
+  }
+  for (const char* text : {"", "white", "0x10", "#FFFFFF", "clWhite ", "$"}) {
+    EXPECT_EQ(ParseCaptionColor(text), std::nullopt) << "'" << text << "'";
+  }
+}
+
 TEST(TextCodePageTest, NamesTheCodePageOfTheTextsOnlyWhenTheSystemCanConvertIt) {
   struct Case {
     const char* text;

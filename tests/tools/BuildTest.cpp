@@ -179,6 +179,54 @@ TEST_F(BuildTest, SizeChoosesScaleOrTheSizeRulesAndFitsToA4kScreenByDefault) {
   EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("x.scr"), "--size", "big", "a.jpg"}), 2);
 }
 
+TEST_F(BuildTest, CaptionStyleIsWhite24PixelsWithAShadowUnlessTheOptionsSayOtherwise) {
+  struct Case {
+    std::vector<std::string> options;
+    const char *color, *size, *font, *shadow;  // as written; "<none>": no such key
+  };
+  const Case cases[] = {
+      {{}, "clWhite", "24", "<none>", "1"},
+      {{"--caption-color", "clYellow", "--caption-size", "40", "--caption-font", "Tahoma"}, "clYellow", "40", "Tahoma", "1"},
+      {{"--caption-color", "$0000FF", "--no-caption-shadow"}, "$0000FF", "24", "<none>", "<none>"},
+      {{"--plain-captions"}, "<none>", "<none>", "<none>", "<none>"},
+      {{"--plain-captions", "--caption-shadow", "--caption-size", "8"}, "<none>", "8", "<none>", "1"},
+      {{"--caption-size", "200", "--caption-font", "\xEB\xA7\x91\xEC\x9D\x80 \xEA\xB3\xA0\xEB\x94\x95"},
+       "clWhite", "200", "\xEB\xA7\x91\xEC\x9D\x80 \xEA\xB3\xA0\xEB\x94\x95", "1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-e", engine, "-o", Out("Styled.scr"), "-q"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back((scratch / "Trip").u8string());
+    ASSERT_EQ(RunBuild(args), 0);
+    IniFile ini(ReadShow(scratch / "Styled.scr").settings);
+    const std::string what = c.options.empty() ? "default" : c.options.front();
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "CAPTIONCOLOR", "<none>"), c.color) << what;
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "CAPTIONSIZE", "<none>"), c.size) << what;
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "CAPTIONFONT", "<none>"), c.font) << what;
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "CAPTIONSHADOW", "<none>"), c.shadow) << what;
+  }
+  // The engine reads what picpack writes by default as the style it means.
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Styled.scr"), "-q", (scratch / "Trip").u8string()}), 0);
+  const CaptionStyle style = ReadCaptionStyle(IniFile(ReadShow(scratch / "Styled.scr").settings));
+  EXPECT_EQ(style.color, std::optional<ColorValue>(0xFFFFFF));
+  EXPECT_EQ(style.size, std::optional<int>(24));
+  EXPECT_TRUE(style.shadow);
+  // A face in the code page of the texts; a bad value is refused before any work.
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Styled.scr"), "-q", "--codepage", "949", "--caption-font",
+                      "\xEB\xA7\x91\xEC\x9D\x80", (scratch / "Trip").u8string()}), 0);
+  EXPECT_EQ(IniFile(ReadShow(scratch / "Styled.scr").settings).ReadString("GLOBALSET", "CAPTIONFONT", ""),
+            "\xB8\xBC\xC0\xBA");
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--caption-size", "7"}, {"--caption-size", "201"}, {"--caption-size", "big"},
+           {"--caption-color", "white"}, {"--caption-color", "#FFFFFF"}, {"--caption-font", ""}}) {
+    std::string err;
+    std::vector<std::string> args = {"-e", engine, "-o", Out("Bad.scr"), bad[0], bad[1], (scratch / "Trip").u8string()};
+    EXPECT_EQ(RunBuild(args, &err), 2) << bad[0] << " " << bad[1];
+    EXPECT_NE(err.find(bad[0]), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(scratch / "Bad.scr"));
+  }
+}
+
 TEST_F(BuildTest, EveryBadInputIsNamedAtOnceBeforeAnyPictureIsMade) {
   WriteTestFile(scratch / "Trip/IMG_5.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});  // cut short
   WriteTestFile(scratch / "Trip/IMG_6.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'});

@@ -6,6 +6,7 @@
 #include <maker/Commands.h>
 #include <maker/PanelTable.h>
 #include <maker/RecentFiles.h>
+#include <package/Settings.h>
 
 #include <algorithm>
 #include <map>
@@ -56,7 +57,8 @@ TEST(MakerCommands, ThePanelsAccessKeysLeaveTheMenuBarsAlone) {
   std::vector<std::string> texts;
   for (const Menu& menu : MenuBar()) texts.push_back(menu.title);
   for (const PanelRow& row : PanelRows()) {
-    if (row.kind != RowKind::Heading && row.kind != RowKind::Info && row.kind != RowKind::Preview) {
+    if (row.kind != RowKind::Heading && row.kind != RowKind::Info && row.kind != RowKind::Preview &&
+        row.kind != RowKind::Sample) {
       texts.push_back(row.label);
     }
   }
@@ -142,6 +144,33 @@ TEST(MakerPanel, RowsWriteWhatTheyReadBack) {
   EXPECT_EQ(show.codePage, 949);
   EXPECT_EQ(show.monitors, MonitorMode::Match);
   EXPECT_EQ(FindRow(IdBoxWidth)->read(show, picture).text, "4 (follows the placement)");
+}
+
+TEST(MakerPanel, CaptionStyleRowsWriteTheKeysAsTheEngineReadsThem) {
+  ShowSettings show;
+  ShowPicture picture;
+  EXPECT_EQ(FindRow(IdCaptionColor)->read(show, picture).text, "White\u2026");
+  EXPECT_EQ(CaptionSizeChoices().at(static_cast<size_t>(FindRow(IdCaptionSize)->read(show, picture).index)), "24");
+  EXPECT_EQ(FindRow(IdCaptionShadow)->read(show, picture).index, 1);
+  FindRow(IdCaptionShadow)->write(PanelValue{"", 0}, show, picture);
+  FindRow(IdCaptionSize)->write(PanelValue{"", 0}, show, picture);
+  FindRow(IdCaptionFont)->write(PanelValue{"Verdana", -1}, show, picture);
+  EXPECT_EQ(show.captionStyle, (CaptionStyleKeys{"clWhite", "", "Verdana", ""}));
+  EXPECT_EQ(FindRow(IdCaptionShadow)->read(show, picture).index, 0);
+  EXPECT_EQ(FindRow(IdCaptionSize)->read(show, picture).index, 0);
+  EXPECT_EQ(FindRow(IdCaptionFont)->read(show, picture).text, "Verdana");
+  // An opened show's plain captions and a size the list does not offer.
+  show.captionStyle = CaptionStyleKeys{"", "37", "", ""};
+  EXPECT_EQ(FindRow(IdCaptionColor)->read(show, picture).text, "Standard\u2026");
+  EXPECT_EQ(FindRow(IdCaptionSize)->read(show, picture).index, -1);
+  // Every size offered is one the engine takes.
+  for (const std::string& size : CaptionSizeChoices()) {
+    if (!size.empty()) {
+      EXPECT_TRUE(ParseCaptionSize(size)) << size;
+    }
+  }
+  for (int id : {IdCaptionFont, IdCaptionSize, IdCaptionColor, IdCaptionShadow}) EXPECT_TRUE(IsCaptionStyleRow(id));
+  EXPECT_FALSE(IsCaptionStyleRow(IdCaptionSample));
 }
 
 TEST(MakerPanel, ButtonsNameTheFileTheShowCarries) {

@@ -88,6 +88,34 @@ TEST_F(PackageCommandsTest, InspectShowsThePlayListAndRecordsOfAGoodFile) {
   EXPECT_EQ(out.find("Scale:"), std::string::npos) << out;
 }
 
+TEST_F(PackageCommandsTest, InspectShowsTheCaptionStyleAsTheEngineReadsIt) {
+  struct Case {
+    std::string settings;  // empty: picpack's own
+    std::vector<std::string> options;
+    const char* line;  // "": no such line
+  };
+  const std::string head = "[HEADER]\r\nCOUNT=0\r\n[GLOBALSET]\r\n";
+  const Case cases[] = {
+      {"", {}, "Caption style: colour clWhite ($00FFFFFF), 24 px, shadow\n"},
+      {"", {"--plain-captions"}, ""},
+      {"", {"--caption-color", "clNavy", "--caption-font", "Tahoma", "--no-caption-shadow"},
+       "Caption style: colour clNavy ($00800000), 24 px, font Tahoma\n"},
+      {head + "CAPTIONSIZE=300\r\nCAPTIONCOLOR=#FFF\r\nCAPTIONSHADOW=0\r\n", {},
+       "Caption style: colour #FFF (not a colour: as without it), size 300 (not 8 to 200: as without it), "
+       "no shadow\n"},
+      {head, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Inspect(Build("Styled.scr", c.settings, c.options), out), 0) << out;
+    if (*c.line) {
+      EXPECT_NE(out.find(c.line), std::string::npos) << c.line << "\n" << out;
+    } else {
+      EXPECT_EQ(out.find("Caption style"), std::string::npos) << out;
+    }
+  }
+}
+
 TEST_F(PackageCommandsTest, InspectNamesWhatTheEngineWouldMeetInBrokenFiles) {
   const std::string image = "[Image0]\r\nWAIT=01\r\n[Image1]\r\nWAIT=01\r\n";
   const std::string good = "[HEADER]\r\nCOUNT=1\r\n" + image;

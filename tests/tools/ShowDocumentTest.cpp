@@ -219,6 +219,35 @@ TEST_F(ShowFileTest, OpeningAndSavingAShowWritesItsPackageAgainByteForByte) {
   EXPECT_EQ(ReadTestFile(scratch / "Again.exe"), ReadTestFile(scratch / "TripSetup.exe"));
 }
 
+TEST_F(ShowFileTest, TheCaptionStyleOpensAsWrittenAndANewShowHasPicpacksDefault) {
+  EXPECT_EQ(ShowDocument{}.show.captionStyle, (CaptionStyleKeys{"clWhite", "24", "", "1"}));
+  struct Case {
+    std::vector<std::string> options;
+    CaptionStyleKeys keys;
+  };
+  const Case cases[] = {
+      {{"--caption-color", "$0000FF", "--caption-size", "40", "--caption-font", "Courier New"},
+       {"$0000FF", "40", "Courier New", "1"}},
+      {{"--plain-captions"}, {}},  // an older show's plain captions stay plain
+      {{"--plain-captions", "--caption-shadow"}, {"", "", "", "1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.push_back(Path("Trip"));
+    Build(options, "Styled.scr");
+    ShowDocument doc = OpenShow(scratch / "Styled.scr");
+    EXPECT_EQ(doc.show.captionStyle, c.keys) << c.options.front();
+    SaveScreensaver(doc, scratch / "Again.scr", engine);
+    EXPECT_EQ(ReadTestFile(scratch / "Again.scr"), ReadTestFile(scratch / "Styled.scr")) << c.options.front();
+    // A change is written as the engine reads it.
+    doc.show.captionStyle.size = "64";
+    SaveScreensaver(doc, scratch / "Again.scr", engine);
+    IniFile ini(ReadShow(scratch / "Again.scr").settings);
+    EXPECT_EQ(ReadCaptionStyle(ini).size, std::optional<int>(64));
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "CAPTIONFONT", "<none>"), c.keys.font.empty() ? "<none>" : c.keys.font);
+  }
+}
+
 TEST_F(ShowFileTest, ASetupFileCarriesTheShowUnderItsOwnName) {
   std::vector<uint8_t> installer(1000, 0x11);
   installer[0] = 'M';

@@ -61,6 +61,18 @@ when a folder is dropped onto picpack) leaves out pictures that cannot be read, 
       --caption TEXT       top caption for the whole show
       --background COLOR   background colour: clBlack (default), clNavy, $FF0000, 255, ...;
                            also the colour under transparent pixels
+      --caption-color COLOR
+                           colour of both captions, as --background takes it (default clWhite)
+      --caption-size N     height of the captions' characters in pixels at 96 DPI, 8 to 200
+                           (default 24; larger on screens of more DPI)
+      --caption-font FACE
+                           the captions' font (default: the engine's caption font); a font the
+                           Windows that shows it lacks gives the default
+      --caption-shadow     a soft outline behind the captions, dark behind light text and
+                           light behind dark (the default); --no-caption-shadow leaves it out
+      --plain-captions     none of the caption style keys: 13-pixel MS Sans Serif, white on
+                           black, the window-text colour otherwise (as older shows); --caption-*
+                           options after it add theirs
       --wait N             display time in units of 2 seconds, 0 to 99 (default 3)
       --size HOW           how the screen shows each picture: fit (default: whole, as large
                            as the screen allows, keeping its shape), fill (covers the screen,
@@ -315,6 +327,23 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
     } else if (arg == "--background") {
       options.text.backgroundColor = value();
       options.hasBackground = true;
+    } else if (arg == "--caption-color") {
+      options.text.captionStyle.color = value();
+      if (!ParseCaptionColor(options.text.captionStyle.color)) {
+        throw UsageError("--caption-color must be a colour name such as clWhite or a number such as "
+                         "$00FFFF, not '" + options.text.captionStyle.color + "'");
+      }
+    } else if (arg == "--caption-size") {
+      options.text.captionStyle.size = std::to_string(OptionNumber(value(), MinCaptionSize, MaxCaptionSize, "--caption-size"));
+    } else if (arg == "--caption-font") {
+      options.text.captionStyle.font = value();
+      if (options.text.captionStyle.font.empty()) throw UsageError("--caption-font needs a font's name");
+    } else if (arg == "--caption-shadow") {
+      options.text.captionStyle.shadow = "1";
+    } else if (arg == "--no-caption-shadow") {
+      options.text.captionStyle.shadow.clear();
+    } else if (arg == "--plain-captions") {
+      options.text.captionStyle = CaptionStyleKeys{};
     } else if (arg == "--wait") {
       options.text.wait = TwoDigits(OptionNumber(value(), 0, 99, "--wait"));
     } else if (arg == "--size") {
