@@ -4,9 +4,9 @@ e2e: N passed, N failed, N skipped.
 Each test class shares one session (an Xvfb display and a Wine prefix of its own), so a class is
 the unit of work: the classes run in E2E_JOBS worker processes at once (default 2), the longest
 first by the durations measured last time (build/e2e-durations.json, else the ones kept beside
-this file), so that the workers end together. A module that sets E2E_SERIAL = True holds tests
-that measure time or frame rates: its classes run afterwards, one at a time, with nothing else
-running. Each class's output is printed whole when it ends, every line prefixed with its name;
+this file), so that the workers end together. A module (or a class) that sets E2E_SERIAL = True
+holds tests that watch timing (transitions mid-play, frame rates): its classes run afterwards,
+one at a time, with nothing else running. Each class's output is printed whole when it ends, every line prefixed with its name;
 a table of the slowest tests closes the run.
 
 Usage: runner.py [-j N] [-k PATTERN]... [FILE_PATTERN]
@@ -114,7 +114,9 @@ def discover(pattern, patterns):
         module = sys.modules.get(type(test).__module__)
         name = test_id.rsplit(".", 1)[0]
         if name not in units:
-            units[name] = Unit(name, bool(getattr(module, "E2E_SERIAL", False)))
+            # A class may say E2E_SERIAL itself; else its module's flag holds.
+            serial = getattr(type(test), "E2E_SERIAL", getattr(module, "E2E_SERIAL", False))
+            units[name] = Unit(name, bool(serial))
         units[name].tests.append(test_id)
     return list(units.values()), broken
 
