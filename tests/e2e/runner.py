@@ -3,8 +3,8 @@ e2e: N passed, N failed, N skipped.
 
 Each test class shares one session (an Xvfb display and a Wine prefix of its own), so a class is
 the unit of work: the classes run in E2E_JOBS worker processes at once (default 2), the longest
-first by the durations measured last time (build/e2e-durations.json, else the ones kept beside
-this file), so that the workers end together. A module (or a class) that sets E2E_SERIAL = True
+first by the durations measured last time (build/e2e-durations.json, and for classes not run
+here yet the ones kept beside this file, durations.json), so that the workers end together. A module (or a class) that sets E2E_SERIAL = True
 holds tests that watch timing (transitions mid-play, frame rates): its classes run afterwards,
 one at a time, with nothing else running. Each class's output is printed whole when it ends, every line prefixed with its name;
 a table of the slowest tests closes the run.
@@ -122,21 +122,25 @@ def discover(pattern, patterns):
 
 
 def load_durations():
-    for path in (DURATIONS, KEPT_DURATIONS):
+    """The durations kept beside this file, overridden by the ones measured here last time."""
+    known = {"classes": {}, "tests": {}}
+    for path in (KEPT_DURATIONS, DURATIONS):
         try:
             with open(path) as f:
-                return json.load(f)
+                measured = json.load(f)
         except (OSError, ValueError):
             continue
-    return {}
+        for kind in known:
+            known[kind].update(measured.get(kind, {}))
+    return known
 
 
 def save_durations(known, units):
     for unit in units:
         if unit.summary is not None:
-            known.setdefault("classes", {})[unit.name] = round(unit.seconds, 1)
+            known["classes"][unit.name] = round(unit.seconds, 1)
             for test_id, seconds in unit.summary["durations"].items():
-                known.setdefault("tests", {})[test_id] = round(seconds, 1)
+                known["tests"][test_id] = round(seconds, 1)
     os.makedirs(os.path.dirname(DURATIONS), exist_ok=True)
     tmp = f"{DURATIONS}.{os.getpid()}"
     with open(tmp, "w") as f:
