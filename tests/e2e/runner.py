@@ -93,6 +93,7 @@ class Unit:
     def __init__(self, name, serial):
         self.name, self.serial = name, serial
         self.tests = []
+        self.whole = False  # every test of the class is selected
         self.estimate = 0.0
         self.output = ""
         self.summary = None
@@ -103,12 +104,13 @@ def discover(pattern, patterns):
     """Units in the order the files and classes are found, and the names of modules that could
     not be loaded (an import error counts as a failure)."""
     loader = unittest.TestLoader()
-    units, broken = {}, []
+    units, broken, counts = {}, [], {}
     for test in flatten(loader.discover(HERE, pattern=pattern)):
         test_id = test.id()
         if type(test).__name__ == "_FailedTest":
             broken.append((test_id, test))
             continue
+        counts[test_id.rsplit(".", 1)[0]] = counts.get(test_id.rsplit(".", 1)[0], 0) + 1
         if not selected(test_id, patterns):
             continue
         module = sys.modules.get(type(test).__module__)
@@ -118,6 +120,8 @@ def discover(pattern, patterns):
             serial = getattr(type(test), "E2E_SERIAL", getattr(module, "E2E_SERIAL", False))
             units[name] = Unit(name, bool(serial))
         units[name].tests.append(test_id)
+    for unit in units.values():
+        unit.whole = len(unit.tests) == counts[unit.name]
     return list(units.values()), broken
 
 
@@ -138,7 +142,8 @@ def load_durations():
 def save_durations(known, units):
     for unit in units:
         if unit.summary is not None:
-            known["classes"][unit.name] = round(unit.seconds, 1)
+            if unit.whole:
+                known["classes"][unit.name] = round(unit.seconds, 1)
             for test_id, seconds in unit.summary["durations"].items():
                 known["tests"][test_id] = round(seconds, 1)
     os.makedirs(os.path.dirname(DURATIONS), exist_ok=True)
@@ -149,14 +154,12 @@ def save_durations(known, units):
 
 
 def estimate(unit, known):
-    """Seconds the unit is expected to take: its class's last duration when every test ran,
-    else the sum of its tests' last durations."""
-    tests = known.get("tests", {})
-    whole = known.get("classes", {}).get(unit.name)
-    if whole is not None and all(t in tests for t in unit.tests) and \
-            len([t for t in tests if t.rsplit(".", 1)[0] == unit.name]) == len(unit.tests):
+    """Seconds the unit is expected to take: its class's last duration when the whole class runs
+    (its session's start included), else the sum of its tests' last durations."""
+    whole = known["classes"].get(unit.name)
+    if unit.whole and whole is not None:
         return whole
-    return sum(tests.get(t, SECONDS_PER_TEST) for t in unit.tests)
+    return sum(known["tests"].get(t, SECONDS_PER_TEST) for t in unit.tests)
 
 
 class Printer:
