@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The native unit tests once more, built into build/asan with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails the test that caused it.
+# Only the test executables CTest runs are built (and what they need, e.g. picpack for the
+# interruption tests): benchmarks and tools nobody runs here are left out. A test executable
+# that was not built shows up in CTest as <name>_NOT_BUILT and fails, so none is lost silently.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -8,6 +11,11 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null || exit 1
-cmake --build build/asan -j2 >/dev/null || { cmake --build build/asan; exit 1; }
+# gtest_discover_tests writes, for each test executable, an include file naming its target.
+mapfile -t targets < <(find build/asan -name '*_include.cmake' -print0 |
+  xargs -0 -r sed -n 's/.*add_test(\([A-Za-z0-9_.+-]*\)_NOT_BUILT .*/\1/p' | sort -u)
+build=(cmake --build build/asan -j2)
+[ ${#targets[@]} -gt 0 ] && build+=(--target "${targets[@]}")
+"${build[@]}" >/dev/null || { "${build[@]}"; exit 1; }
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j2

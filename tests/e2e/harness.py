@@ -3,6 +3,8 @@ finding their windows by title, screenshots, keys and clicks, and waiting for ex
 
 Everything started here is tracked by pid and stopped by pid; nothing else is touched.
 """
+import contextlib
+import fcntl
 import os
 import shutil
 import signal
@@ -39,19 +41,33 @@ def _owns_display(proc, n):
         return False
 
 
+@contextlib.contextmanager
+def _locked(path):
+    """Holds an exclusive lock on the file path (made if missing) while the block runs."""
+    with open(path, "a") as f:
+        fcntl.flock(f, fcntl.LOCK_EX)
+        try:
+            yield
+        finally:
+            fcntl.flock(f, fcntl.LOCK_UN)
+
+
 def start_x_server(command, env=None):
     """Starts an X server (command(n) gives its arguments for display n) on a free display and
-    returns (process, n). Other test runs on the machine pick displays too: a server that finds
-    its display taken ends at once, and the next free display is tried."""
+    returns (process, n). Test sessions running at the same time (parallel workers) pick their
+    displays one after another under a lock, each waiting until its server holds the display.
+    Test runs that do not take the lock may pick displays too: a server that finds its display
+    taken ends at once, and the next free display is tried."""
     for _ in range(20):
-        n = _free_display()
-        proc = subprocess.Popen(command(n), env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
-        end = time.time() + 30
-        while time.time() < end and proc.poll() is None:
-            if os.path.exists(f"/tmp/.X11-unix/X{n}") and _owns_display(proc, n):
-                return proc, n
-            time.sleep(0.05)
+        with _locked("/tmp/.picshow-e2e-display.lock"):
+            n = _free_display()
+            proc = subprocess.Popen(command(n), env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+            end = time.time() + 30
+            while time.time() < end and proc.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{n}") and _owns_display(proc, n):
+                    return proc, n
+                time.sleep(0.05)
         if proc.poll() is None:
             proc.kill()
         proc.wait()
@@ -224,10 +240,18 @@ class SessionTestCase(unittest.TestCase):
 
 
 def ensure_prefix():
-    """Creates the cached Wine prefix under build/ once (wineboot takes a few seconds)."""
+    """Creates the cached Wine prefix under build/ once (wineboot takes a few seconds); sessions
+    starting at the same time wait for the one that makes it."""
     marker = os.path.join(PREFIX_TEMPLATE, ".picshow-ready")
     if os.path.exists(marker):
         return
+    os.makedirs(os.path.dirname(PREFIX_TEMPLATE), exist_ok=True)
+    with _locked(PREFIX_TEMPLATE.rstrip("/") + ".lock"):
+        if not os.path.exists(marker):
+            _make_prefix(marker)
+
+
+def _make_prefix(marker):
     shutil.rmtree(PREFIX_TEMPLATE, ignore_errors=True)
     env = dict(os.environ, WINEPREFIX=PREFIX_TEMPLATE, WINEARCH="win64", WINEDEBUG="-all",
                WINEDLLOVERRIDES="mscoree,mshtml=")

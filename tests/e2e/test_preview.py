@@ -13,6 +13,10 @@ import unittest
 from harness import (DIST, WINE, Session, Shot, build_tool, close, flat_jpeg, make_saver,
                      wait_until, write_bmp24)
 
+# Run alone by the runner (runner.py): the reveal is captured every 60 ms and the preview's end is
+# timed, which other Wine sessions sharing the processors would disturb.
+E2E_SERIAL = True
+
 PACKAGE_OFFSET = 526336
 HOST_GREEN = (0, 160, 0)
 # The preview bitmap: three bands, 40 x 30 pixels in all, another size than any host window.

@@ -7,6 +7,10 @@ import unittest
 from harness import (Session, SessionTestCase, Shot, flat_jpeg, install_saver, save_shot,
                      settings_text, start_saver, stop_saver)
 
+# Run alone by the runner (runner.py): the screen is sampled mid-transition for partial states at
+# 4K, which other Wine sessions sharing the processors would disturb.
+E2E_SERIAL = True
+
 W, H = 3840, 2160
 BOX = 5  # full-screen pictures play with box width 5
 C, R = W // BOX, H // BOX  # the boxes that lie on the screen (the area's last column and row

@@ -10,6 +10,10 @@ from harness import (SCREEN_H, SCREEN_W, SessionTestCase, Shot, close, install_s
                      mean_difference, save_shot, settings_text, settled_screen, start_saver,
                      stop_saver)
 
+# Run alone by the runner (runner.py): the reveal is sampled mid-transition, which other Wine
+# sessions sharing the processors would disturb.
+E2E_SERIAL = True
+
 OLIVE = (128, 128, 0)
 PHOTO_W, PHOTO_H = 3000, 2000
 # 3000 x 2000 fitted to 1024 x 768: 1024 x 683 (682.67 rounded), top 384 - 341 = 43.

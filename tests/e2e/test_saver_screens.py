@@ -30,6 +30,10 @@ def text_box(shot, x, y, w, h):
 
 
 class CaptionsDuringTransitionTest(SessionTestCase):
+    # Run alone by the runner (runner.py): the caption strip is sampled while the boxes arrive,
+    # which other Wine sessions sharing the processors would disturb.
+    E2E_SERIAL = True
+
     def test_caption_strip_holds_only_the_new_caption_while_boxes_arrive(self):
         # Full-screen pictures under both strips; the new caption is much shorter than the old,
         # so any pixel of the old one left in a box the effect has not reached shows beside it.

@@ -8,6 +8,10 @@ from harness import (BUILD, SCREEN_H, SCREEN_W, SessionTestCase, Shot, close, de
                      flat_jpeg, install_saver, mean_difference, nearest, photo_jpeg, save_shot,
                      settings_text, settled_screen, start_saver, stop_saver)
 
+# Run alone by the runner (runner.py): the transition's half-way state and each caption are looked
+# for while the show plays, which other Wine sessions sharing the processors would disturb.
+E2E_SERIAL = True
+
 TESTORIG = os.path.join(BUILD, "third_party", "libjpeg-turbo", "testimages", "testorig.jpg")
 
 BLACK, RED, GREEN, BLUE = (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)

@@ -7,6 +7,10 @@ import unittest
 from harness import (SessionTestCase, Shot, build_tool, install_saver, photo_jpeg, start_saver,
                      stop_saver)
 
+# Run alone by the runner (runner.py): resource use is sampled over two minutes of a show changing
+# pictures every two seconds, which other Wine sessions sharing the processors would disturb.
+E2E_SERIAL = True
+
 SOAK_SECONDS = 120
 FIRST_SAMPLE = 20  # by then every picture has been shown at least once
 SAMPLE_EVERY = 10

@@ -81,6 +81,10 @@ class SetupDriver:
 
 
 class SetupTest(SetupDriver, SessionTestCase):
+    # Run alone by the runner (runner.py): the splash's bar is sampled while it fills in timed
+    # steps, which other Wine sessions sharing the processors would disturb.
+    E2E_SERIAL = True
+
     @classmethod
     def new_session(cls):
         return Session(window_manager=os.environ.get("SETUP_NO_WM") is None)
