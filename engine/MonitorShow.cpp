@@ -68,9 +68,10 @@ MonitorShow::MonitorShow(HWND owner, const RECT& monitor, const GdiBrush& backgr
 void MonitorShow::LayoutCaptions() {
   captionFont_ = std::make_unique<GdiFont>(host_.MonitorCaptionFont(dpi_));
   const COLORREF color = host_.MonitorCaptionColor();
+  const bool outline = host_.MonitorCaptionOutline();
   for (Label* caption : {globalCaption_.get(), localCaption_.get()}) {
     caption->SetColor(color);
-    caption->Layout(captionFont_->Get());
+    caption->Layout(captionFont_->Get(), outline);
   }
   InvalidateRect(Handle(), nullptr, FALSE);
 }

@@ -48,6 +48,7 @@ class MonitorShow : public Window {
     // The captions' font at a DPI, and their colour.
     virtual GdiFont MonitorCaptionFont(UINT dpi) = 0;
     virtual COLORREF MonitorCaptionColor() = 0;
+    virtual bool MonitorCaptionOutline() = 0;  // CAPTIONSHADOW
   };
 
   MonitorShow(HWND owner, const RECT& monitor, const GdiBrush& background, Host& host);

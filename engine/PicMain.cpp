@@ -394,7 +394,9 @@ void TPicMainForm::MonitorTransitionEnded() {
   if (prefetch_) prefetch_->TransitionEnded();
 }
 
-GdiFont TPicMainForm::MonitorCaptionFont(UINT dpi) { return CaptionFont(captionFace_, dpi); }
+GdiFont TPicMainForm::MonitorCaptionFont(UINT dpi) { return CaptionFont(captionFace_, captionSize_, dpi); }
+
+bool TPicMainForm::MonitorCaptionOutline() { return captionOutline_; }
 
 COLORREF TPicMainForm::MonitorCaptionColor() { return globalCaptionLabel_->Color(); }
 

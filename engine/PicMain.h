@@ -54,6 +54,7 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   void MonitorTransitionEnded() override;
   GdiFont MonitorCaptionFont(UINT dpi) override;
   COLORREF MonitorCaptionColor() override;
+  bool MonitorCaptionOutline() override;
   void FormClose();
   void FormDestroy();
 
