@@ -149,7 +149,7 @@ const std::vector<PanelRow>& PanelRows() {
          return Index(found == sizes.end() ? -1 : static_cast<int>(found - sizes.begin()));
        },
        [](const PanelValue& v, S& s, P&) { s.captionStyle.size = CaptionSizeChoices().at(static_cast<size_t>(v.index)); }},
-      {"Caption te&xt colour:", RowKind::Button, IdCaptionColor, false, "Change caption colour", false, nullptr,
+      {"Te&xt colour:", RowKind::Button, IdCaptionColor, false, "Change caption colour", false, nullptr,
        [](const S& s, const P&) {
          const std::string& color = s.captionStyle.color;
          return Text((color.empty() ? std::string("Standard") : ReadableColorName(color)) + "\u2026");

@@ -158,6 +158,9 @@ class MakerSession(SetupDriver, SessionTestCase):
             return shot
         return wait_until(ready, timeout, interval=0.3)
 
+    def panel(self, title):
+        return next(rect for c, _, rect, _ in self.controls(title) if c == "PicShowMakerPanel")
+
     def start_with_big_photos(self, name, count):
         """Starts the Maker with a folder of `count` photos of 12 MP (copies of one), which take a
         while to save; gives its window."""
@@ -371,6 +374,14 @@ class MakerTest(MakerSession):
         logo = flat_jpeg(self.s.drive_c("photos"), "club logo.jpg", (0, 160, 0), 700, 400)
         button = self.control(title := "Club night" + SUFFIX, "Button", "From the first picture")
         self.assertIsNotNone(button)
+        panel = self.panel(title)
+        for _ in range(20):  # the panel scrolls it into sight, as a person does with the wheel
+            if button[3] <= panel[3]:
+                break
+            self.s.mousemove((panel[0] + panel[2]) // 2, (panel[1] + panel[3]) // 2)
+            self.s.xdotool("click", "5")
+            time.sleep(0.2)
+            button = self.control(title, "Button", "From the first picture")
         self.s.click((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
         time.sleep(0.5)
         self.s.key_focused("c")  # &Choose...
@@ -793,9 +804,6 @@ class MakerWindowSizeTest(MakerSession):
     def new_session(cls):
         return Session(window_manager=True)
 
-    def panel(self, title):
-        return next(rect for c, _, rect, _ in self.controls(title) if c == "PicShowMakerPanel")
-
     def labels(self, title):
         """The panel's visible labels ("&Caption:" and the like) with their rectangles."""
         return [(t, rect) for c, t, rect, visible in self.controls(title)
@@ -812,8 +820,9 @@ class MakerWindowSizeTest(MakerSession):
         time.sleep(2)
 
         def panel_shot():
+            # The panel without its scroll bar, whose thumb follows the window's height.
             left, top, right, bottom = self.panel(title)
-            return Shot.grab(self.s, left, top, right - left, min(bottom - top, 560))
+            return Shot.grab(self.s, left, top, right - left - 20, min(bottom - top, 560))
         fresh = panel_shot()
         save_shot(self.s, Shot.grab(self.s), "maker-size-fresh.png")
         size = self.s.window_geometry(wid)[2:]
@@ -889,8 +898,13 @@ class MakerHighDpiTest(MakerSession):
         self.assertGreater(client[2] - client[0], 1900)
         self.assertGreater(client[3] - client[1], 1300)
         visible = [(c, t, r) for c, t, r, v in found[1:] if v]
+        panel_rect = self.panel(title)
         for c, t, r in visible:
-            self.assertTrue(client[0] <= r[0] < r[2] <= client[2] and client[1] <= r[1] < r[3] <= client[3],
+            # The panel is taller than the window at this size and scrolls: its rows below its
+            # bottom edge are out of sight until scrolled to, and only need to be inside it across.
+            scrolled = panel_rect[0] <= r[0] and r[3] > panel_rect[3]
+            self.assertTrue(client[0] <= r[0] < r[2] <= client[2] and
+                            (scrolled or client[1] <= r[1] < r[3] <= client[3]),
                             f"{c} {t!r} {r} stands inside the window {client}")
         # The panel's rows: twice their height at 96 DPI, one under the other without overlapping.
         caption = self.control(title, "Edit", "")
