@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -134,22 +135,28 @@ std::string ShowLimitProblem(const ShowDocument& doc) {
 namespace {
 
 // A first picture that must still be made is made for the screen that plays it: the smallest box
-// of the picture's shape that covers the screen (so a filled picture is not enlarged), when that
-// is smaller than the show's own box. Making a 24-megapixel photo for a 1080-line screen costs a
-// fraction of making it for 2160 lines, and the saver decodes less before it shows it.
+// that covers the screen with the picture whichever way up it stands (its header gives the size
+// before any EXIF turn, so both shapes are covered and a filled picture is never enlarged), when
+// that shrinks it more than the show's own box does. Making a 24-megapixel photo for a 1080-line
+// screen costs a fraction of making it for 2160 lines, and the saver decodes less before it shows
+// it.
 void FitFirstToScreen(ShowSource& source, const ShowPicture& picture, const ShowWrite& show,
                       const SaveControl& control) {
   if (control.screenWidth <= 0 || control.screenHeight <= 0 || picture.width <= 0 || picture.height <= 0) return;
   if (show.cache && show.cache->Has(picture.source.file, show.convert)) return;
   const double w = picture.width, h = picture.height;
-  const int boxWidth = static_cast<int>(std::ceil(std::max<double>(control.screenWidth, control.screenHeight * w / h)));
-  const int boxHeight = static_cast<int>(std::ceil(std::max<double>(control.screenHeight, control.screenWidth * h / w)));
-  // Fitting only ever shrinks: the scale a box gives the picture.
-  auto scaleIn = [&](int width, int height) {
+  const double sw = control.screenWidth, sh = control.screenHeight;
+  const double wide = std::max(w, h) / std::min(w, h);  // the picture's shape, either way up
+  const int boxWidth = static_cast<int>(std::ceil(std::max(sw, sh * wide)));
+  const int boxHeight = static_cast<int>(std::ceil(std::max(sh, sw * wide)));
+  // Fitting only ever shrinks: the scale a box gives the picture standing either way.
+  auto scaleIn = [&](int width, int height, double pw, double ph) {
     if (width <= 0 || height <= 0) return 1.0;
-    return std::min({1.0, width / w, height / h});
+    return std::min({1.0, width / pw, height / ph});
   };
-  if (scaleIn(boxWidth, boxHeight) >= scaleIn(show.convert.fitWidth, show.convert.fitHeight)) return;
+  for (const auto& [pw, ph] : {std::pair{w, h}, std::pair{h, w}}) {
+    if (scaleIn(boxWidth, boxHeight, pw, ph) >= scaleIn(show.convert.fitWidth, show.convert.fitHeight, pw, ph)) return;
+  }
   source.fitWidth = boxWidth;
   source.fitHeight = boxHeight;
 }

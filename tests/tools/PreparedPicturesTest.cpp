@@ -153,6 +153,19 @@ TEST_F(PreparedPicturesTest, TryItMakesAFirstPictureNotYetReadyForItsScreenAndKe
   EXPECT_FALSE(cache.Has(doc.pictures[0].source.file, options)) << "made for one screen, not for the show";
   EXPECT_EQ(jpegs[1], cache.Find(doc.pictures[1].source.file, options)->jpeg) << "a ready picture is taken as made";
 
+  // A phone photo stored on its side: the header's size is before the EXIF turn, and the upright
+  // picture still covers the screen.
+  WriteTestFile(doc.pictures[0].source.file,
+                EncodeTestJpeg(StoredForOrientation(MakePixels(240, 336, Quarters), 6), 6));
+  doc.pictures[0].width = 336;  // as stored
+  doc.pictures[0].height = 240;
+  SaveScreensaver(ReadyToTry(doc, 0, cache), scratch / "turned.scr", engine, control);
+  const std::vector<uint8_t> turned = ReadShow(scratch / "turned.scr").jpegs.at(0);
+  const JpegFrame upright = ReadJpegFrame(turned.data(), turned.size());
+  EXPECT_LT(upright.width, upright.height) << "made upright";
+  EXPECT_GE(upright.width, 80) << "covering the screen's width too";
+  EXPECT_GE(upright.height, 40);
+
   // A picture ready in the cache, or a screen the show's box already suits, is written as the show makes it.
   control.screenWidth = 1920;
   control.screenHeight = 1080;
