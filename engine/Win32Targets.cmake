@@ -11,7 +11,9 @@ add_executable(PicShow WIN32
   PicPreview.cpp
   SharedFileSource_win.cpp
   SystemLibrary_win.cpp
-  ${CMAKE_SOURCE_DIR}/effects/FxImage.cpp
+  FxImage.cpp
+  FrameClock.cpp
+  JpegQuantizers_win.cpp
   PicShow.rc
 )
 set_target_properties(PicShow PROPERTIES OUTPUT_NAME PicShow SUFFIX .scr)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/Controls.h"
+#include "ui/DibSection.h"
 #include "ui/Dpi.h"
 #include "ui/WinGdi.h"
 #include "ui/WinText.h"
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int ThumbWidth = 160, ThumbHeight = 120;
 constexpr wchar_t kEmptyText[] = L"Drop photos or folders here, or use File > Add pictures";
-
-HBITMAP DibOf(const Bitmap24& picture) {
-  BITMAPINFO info = TopDownDib24(picture.width, picture.height);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits) std::copy(picture.pixels.begin(), picture.pixels.end(), static_cast<uint8_t*>(bits));
-  return bitmap;
-}
 
 // The placeholder shown until a thumbnail is made (grey), and the badge of a picture that cannot
 // be read (a warning sign on dark red), at the thumbnails' size: the design's 160 × 120 scaled.
@@ -89,9 +82,7 @@ void Storyboard::SetDpi(int dpi) {
   const int width = ScaleForDpi(ThumbWidth, dpi), height = ScaleForDpi(ThumbHeight, dpi);
   images_ = ImageList_Create(width, height, ILC_COLOR24, 2, 64);
   for (const Bitmap24& picture : {PlainThumbnail(width, height, 0x60, 0x60, 0x60), BadgeThumbnail(width, height)}) {
-    HBITMAP bitmap = DibOf(picture);
-    ImageList_Add(images_, bitmap, nullptr);
-    DeleteObject(bitmap);
+    ImageList_Add(images_, DibSectionOf(picture).Get(), nullptr);
   }
   SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
   // The thumbnails' names under them, in the font's size.
@@ -205,15 +196,14 @@ int Storyboard::ImageOf(const ShowPicture& picture) {
   }
   kept_.Use(key);
   if (thumb.slot < 0) {
-    HBITMAP bitmap = DibOf(thumb.picture);
+    const GdiBitmap bitmap = DibSectionOf(thumb.picture);
     if (!freeSlots_.empty()) {
       thumb.slot = freeSlots_.back();
       freeSlots_.pop_back();
-      ImageList_Replace(images_, thumb.slot, bitmap, nullptr);
+      ImageList_Replace(images_, thumb.slot, bitmap.Get(), nullptr);
     } else {
-      thumb.slot = ImageList_Add(images_, bitmap, nullptr);
+      thumb.slot = ImageList_Add(images_, bitmap.Get(), nullptr);
     }
-    DeleteObject(bitmap);
   }
   return thumb.slot < 0 ? 0 : thumb.slot;
 }

@@ -194,6 +194,24 @@ void BlendColumns(const int16_t* row, const ColumnPlan& plan, int count, uint8_t
   }
 }
 
+// The same into pixels of four bytes: each pixel's B, G, R from its own offset, two at a time;
+// the fourth byte takes whatever the blend gives (a 32-bit screen buffer ignores it).
+void BlendColumns32(const int16_t* row, const ColumnPlan& plan, int count, uint8_t* out) {
+  int n = 0;
+#ifdef PICSHOW_PICTURE_VIEW_SSE2
+  for (; count - n >= 4; n += 4) {
+    const __m128i bytes =
+        _mm_packus_epi16(BlendTwoPixels(row, plan, n), BlendTwoPixels(row, plan, n + 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n), bytes);
+  }
+#endif
+  for (; n < count; ++n) {
+    const int16_t* value = row + plan.offsets[static_cast<size_t>(n)];
+    const int weight = plan.weights[3 * static_cast<size_t>(n)];
+    for (int c = 0; c < 3; ++c) out[4 * n + c] = BlendChannel(value + c, weight);
+  }
+}
+
 bool Finite(const PictureWindow& window) {
   return std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.width) &&
          std::isfinite(window.height);
@@ -203,20 +221,38 @@ bool Finite(const PictureWindow& window) {
 
 void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
                      const PixelRect& place) {
-  if (source.Empty() || place.width <= 0 || place.height <= 0 || !Finite(window) ||
-      window.width <= 0 || window.height <= 0) {
+  PixelPlane from{const_cast<uint8_t*>(source.pixels.data()),
+                  static_cast<ptrdiff_t>(source.stride), source.width, source.height, 3};
+  DrawPictureView(from, window, PixelPlane::Of(target), place);
+}
+
+void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
+                     const PixelPlane& target, const PixelRect& place, const PixelRect* clip) {
+  if (!source.top || source.width <= 0 || source.height <= 0 || source.bytesPerPixel != 3 ||
+      !target.top || (target.bytesPerPixel != 3 && target.bytesPerPixel != 4) ||
+      place.width <= 0 || place.height <= 0 || !Finite(window) || window.width <= 0 ||
+      window.height <= 0) {
     return;
   }
-  // The part of the rectangle inside the target, in 64 bits so that no sum overflows.
-  const auto clip = [](int64_t edge, int limit) {
-    return static_cast<int>(std::clamp<int64_t>(edge, 0, limit));
+  // The part of the rectangle inside the target (and the clip), in 64 bits so that no sum
+  // overflows.
+  int64_t left = 0, top = 0, right = target.width, bottom = target.height;
+  if (clip) {
+    left = std::max<int64_t>(left, clip->left);
+    top = std::max<int64_t>(top, clip->top);
+    right = std::min<int64_t>(right, int64_t{clip->left} + clip->width);
+    bottom = std::min<int64_t>(bottom, int64_t{clip->top} + clip->height);
+  }
+  const auto cut = [](int64_t edge, int64_t low, int64_t high) {
+    return static_cast<int>(std::clamp<int64_t>(edge, low, std::max(low, high)));
   };
-  const int x0 = clip(place.left, target.width);
-  const int x1 = clip(int64_t{place.left} + place.width, target.width);
-  const int y0 = clip(place.top, target.height);
-  const int y1 = clip(int64_t{place.top} + place.height, target.height);
+  const int x0 = cut(place.left, left, right);
+  const int x1 = cut(int64_t{place.left} + place.width, left, right);
+  const int y0 = cut(place.top, top, bottom);
+  const int y1 = cut(int64_t{place.top} + place.height, top, bottom);
   if (x0 >= x1 || y0 >= y1) return;
   const int columns = x1 - x0;
+  const auto row = [](const PixelPlane& plane, int y) { return plane.top + plane.stride * y; };
 
   const std::vector<AxisSample> across =
       AxisSamples(window.left, window.width, place.width, x0 - int64_t{place.left}, columns,
@@ -236,22 +272,27 @@ void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap
   const ColumnPlan plan = PlanColumns(across, spanFirst);
 
   for (int y = y0; y < y1; ++y) {
-    const AxisSample& row = down[static_cast<size_t>(y - y0)];
-    const uint8_t* upper = source.Row(row.first) + 3 * static_cast<size_t>(spanFirst);
-    const uint8_t* lower = row.nextWeight == 0
+    const AxisSample& sample = down[static_cast<size_t>(y - y0)];
+    const uint8_t* upper = row(source, sample.first) + 3 * static_cast<size_t>(spanFirst);
+    const uint8_t* lower = sample.nextWeight == 0
                                ? upper
-                               : source.Row(row.first + 1) + 3 * static_cast<size_t>(spanFirst);
-    BlendRows(upper, lower, row.nextWeight, spanBytes, blended.data());
+                               : row(source, sample.first + 1) + 3 * static_cast<size_t>(spanFirst);
+    BlendRows(upper, lower, sample.nextWeight, spanBytes, blended.data());
 #ifdef PICSHOW_PICTURE_VIEW_SSE2
     // The next output row mostly needs the source row after `lower`: it is asked for now, so
     // that it arrives while this row's columns are blended (the processor's own prefetching
     // stops at the page boundaries a row crosses).
-    if (row.first + 2 < source.height) {
-      const char* ahead = reinterpret_cast<const char*>(source.Row(row.first + 2) +
+    if (sample.first + 2 < source.height) {
+      const char* ahead = reinterpret_cast<const char*>(row(source, sample.first + 2) +
                                                         3 * static_cast<size_t>(spanFirst));
       for (size_t i = 0; i < spanBytes; i += 64) _mm_prefetch(ahead + i, _MM_HINT_T0);
     }
 #endif
-    BlendColumns(blended.data(), plan, columns, target.Row(y) + 3 * static_cast<size_t>(x0));
+    uint8_t* out = row(target, y) + static_cast<size_t>(target.bytesPerPixel) * x0;
+    if (target.bytesPerPixel == 4) {
+      BlendColumns32(blended.data(), plan, columns, out);
+    } else {
+      BlendColumns(blended.data(), plan, columns, out);
+    }
   }
 }

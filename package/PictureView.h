@@ -4,6 +4,9 @@
 // the screen's bitmap, every frame, so it has to be cheap: fixed point, two passes (a vertical
 // blend of two source rows, then a horizontal blend with per-column positions worked out once
 // per call), SSE2 where the compiler has it and plain C++ elsewhere, with the same results.
+#include <cstddef>
+#include <cstdint>
+
 #include <base/Bitmap24.h>
 
 // A window of a picture in source pixels: [left, left + width) x [top, top + height), where
@@ -13,6 +16,21 @@ struct PictureWindow {
   double top = 0;
   double width = 0;
   double height = 0;
+};
+
+// Pixels kept elsewhere (a DIB section, a Bitmap24): top-down rows `stride` bytes apart, 3 bytes a
+// pixel (B, G, R) or 4 (B, G, R and a byte left as it comes: a 32-bit screen buffer).
+struct PixelPlane {
+  uint8_t* top = nullptr;
+  ptrdiff_t stride = 0;
+  int width = 0;
+  int height = 0;
+  int bytesPerPixel = 3;
+
+  static PixelPlane Of(Bitmap24& bitmap) {
+    return {bitmap.pixels.data(), static_cast<ptrdiff_t>(bitmap.stride), bitmap.width,
+            bitmap.height, 3};
+  }
 };
 
 // A rectangle of a bitmap in whole pixels.
@@ -35,3 +53,8 @@ struct PixelRect {
 // rows' worth of working memory per call.
 void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
                      const PixelRect& place);
+// The same between planes: the source of 3 bytes a pixel, the target of 3 or 4. Only the pixels
+// of `place` inside `clip` (when given) and inside the target are written.
+void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
+                     const PixelPlane& target, const PixelRect& place,
+                     const PixelRect* clip = nullptr);

@@ -92,6 +92,41 @@ TEST_P(PictureViewTest, MatchesTheExactBlendWithinOneLevel) {
                          place);
 }
 
+// A 32-bit screen buffer gets the same B, G, R as a 24-bit picture, and a clip keeps every
+// pixel outside it (and outside the rectangle) as it was, whole pixels of four bytes.
+TEST_P(PictureViewTest, FourBytePixelsAndAClipGiveTheSamePixelsWhereTheyAreDrawn) {
+  const ViewCase& c = GetParam();
+  std::mt19937 random(99);
+  const Bitmap24 source = RandomPicture(c.sourceWidth, c.sourceHeight, random);
+  const PixelRect place{2, 1, c.shownWidth, c.shownHeight};
+  const int width = c.shownWidth + 3, height = c.shownHeight + 2;
+  const PictureWindow window{0.3, -0.4, c.shownWidth / c.zoom, c.shownHeight / c.zoom};
+  Bitmap24 reference(width, height);
+  DrawPictureView(source, window, reference, place);
+  const PixelRect clips[] = {{0, 0, width, height}, {3, 2, c.shownWidth / 2 + 1, c.shownHeight},
+                             {place.left + c.shownWidth - 1, 0, 5, 1}};
+  for (const PixelRect& clip : clips) {
+    std::vector<uint8_t> plane(static_cast<size_t>(4 * width * height) + 16, 0xA5);
+    const PixelPlane target{plane.data(), 4 * width, width, height, 4};
+    Bitmap24 from = source;
+    DrawPictureView(PixelPlane::Of(from), window, target, place, &clip);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* got = plane.data() + 4 * (y * width + x);
+        const bool drawn = Inside(place, x, y) && Inside(clip, x, y);
+        for (int ch = 0; ch < 3; ++ch) {
+          ASSERT_EQ(got[ch], drawn ? reference.Row(y)[3 * x + ch] : 0xA5)
+              << "pixel " << x << ", " << y << " channel " << ch;
+        }
+        if (!drawn) ASSERT_EQ(got[3], 0xA5) << "pixel " << x << ", " << y;
+      }
+    }
+    for (size_t i = static_cast<size_t>(4 * width * height); i < plane.size(); ++i) {
+      ASSERT_EQ(plane[i], 0xA5) << "past the plane";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PictureViewTest, testing::ValuesIn(ViewCases), CaseName());
 
 TEST(PictureViewTest, AWindowAtWholePixelsAndTheSameSizeCopiesThePicture) {

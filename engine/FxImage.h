@@ -18,6 +18,8 @@
 #include <effects/FxNames.h>
 #include <effects/FxPacing.h>
 #include <effects/FxRecordingCanvas.h>
+#include <package/PictureView.h>
+#include "engine/PictureMotion.h"
 #include "ui/WinGdi.h"
 
 
@@ -69,6 +71,8 @@ class TFxImage : public TFXGraphic {
   void SetAutoSize(bool autoSize);
 
   bool HasPicture() const { return pictureDc_ && !pictureEmpty_; }
+  int PictureWidth() const { return pictureWidth_; }
+  int PictureHeight() const { return pictureHeight_; }
   // Takes the picture (an empty one empties the control's picture).
   void SetPicture(FxPicture picture);
   // Takes a copy of the bitmap as the picture (an empty bitmap empties the picture).
@@ -83,6 +87,17 @@ class TFxImage : public TFXGraphic {
   // Makes room for the transitions of a picture of this size at the default box width, so that
   // the first one does not wait for memory.
   void ReserveTransitions(int width, int height);
+
+  // Makes the picture set last move while it stands, along `path` (windows of the picture's
+  // pixels), from the end of its transition until `durationMs` from now: its transition reveals
+  // the path's first frame, and MotionFrame draws the others. A new picture stands still until
+  // it is given a path.
+  void SetMotion(const MotionPath& path, double durationMs);
+  // Whether the picture moves now: its transition has played and its path has not ended.
+  bool Moving() const { return moving_; }
+  // Draws the frame due now into the buffer and shows it on the screen (the caller shows what
+  // lies above the control over `changed`); the last frame ends the move.
+  void MotionFrame(HDC buffer, HDC screen, RECT& changed);
 
   // Whether the control paints every pixel of its rectangle.
   bool Opaque() const { return opaque_; }
@@ -101,7 +116,11 @@ class TFxImage : public TFXGraphic {
   void PictureChanged();
   void MakeBitmap(int width, int height);
   void Invalidate() const;
-  void DrawAtOnce(HDC buffer, HDC screen) const;
+  void DrawAtOnce(HDC buffer, HDC screen);
+  // The picture's pixels, as the moving picture's source.
+  PixelPlane Pixels() const;
+  // Draws the picture through `window` into the buffer at the picture's place.
+  void DrawView(HDC buffer, const ViewWindow& window) const;
 
   RECT bounds_{0, 0, 105, 105};
   bool autoSize_ = false;
@@ -117,4 +136,12 @@ class TFxImage : public TFXGraphic {
   // recording one allocates nothing once the first has been played.
   FxRecordingCanvas recording_{0, 0};
   FxFrameMerge merge_;  // kept from frame to frame for its memory
+  // The move of the picture: its path, whether it has one, whether it is under way, when it
+  // starts (the transition's end) and ends, in NowMs, and the progress last drawn.
+  MotionPath path_;
+  bool hasMotion_ = false;
+  bool moving_ = false;
+  double motionStartMs_ = 0;
+  double motionEndMs_ = 0;
+  double motionShown_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "effects/FxImage.h"
+#include "engine/FxImage.h"
 
 #include <mmsystem.h>
 
@@ -10,15 +10,10 @@
 #include <effects/FxFrameMerge.h>
 #include <effects/FxRecordingCanvas.h>
 #include <effects/FxRtns.h>
+#include "engine/FrameClock.h"
+#include "ui/DibSection.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The pixels of the DIB section selected into a DC, 24 or 32 bits per pixel; none for any other
 // bitmap. The engine makes its DIB sections top-down (the picture and the back buffer); that is
@@ -117,68 +112,6 @@ class BufferFxCanvas final : public FxCanvas {
   FxRect clip_;
   FxRect visible_;
   bool gdiPending_ = false;
-};
-
-// The display's frame clock. While desktop composition is on, DwmFlush waits until the
-// compositor has shown a frame; otherwise frames follow a 60 Hz clock on the performance
-// counter, waited for with the system timer at 1 ms. dwmapi is loaded when first needed (the
-// engine does not link it: systems without it still run).
-class FrameClock {
- public:
-  static constexpr double kPeriodMs = 1000.0 / 60;
-
-  FrameClock() : start_(NowMs()) {
-    static const Dwm dwm = LoadDwm();
-    BOOL composed = FALSE;
-    flush_ = dwm.enabled && dwm.flush && SUCCEEDED(dwm.enabled(&composed)) && composed ? dwm.flush
-                                                                                      : nullptr;
-    if (!flush_) timeBeginPeriod(1);
-  }
-  ~FrameClock() {
-    if (!flush_) timeEndPeriod(1);
-  }
-  FrameClock(const FrameClock&) = delete;
-  FrameClock& operator=(const FrameClock&) = delete;
-
-  // Whether DwmFlush paces the frames (then Flush waits), else NextFrameMs says when.
-  bool Composited() const { return flush_ != nullptr; }
-  void Flush() {
-    const double before = NowMs();
-    flush_();
-    // A DwmFlush that keeps returning at once does not follow the display: the clock takes over.
-    quickFlushes_ = NowMs() - before < 1 ? quickFlushes_ + 1 : 0;
-    if (quickFlushes_ >= 3) {
-      flush_ = nullptr;
-      timeBeginPeriod(1);
-    }
-  }
-  // The first frame boundary after now.
-  double NextFrameMs() const {
-    const double now = NowMs();
-    return start_ + kPeriodMs * (static_cast<long long>((now - start_) / kPeriodMs) + 1);
-  }
-
- private:
-  using IsCompositionEnabledFn = HRESULT(WINAPI*)(BOOL*);
-  using FlushFn = HRESULT(WINAPI*)();
-  struct Dwm {
-    IsCompositionEnabledFn enabled = nullptr;
-    FlushFn flush = nullptr;
-  };
-  static Dwm LoadDwm() {
-    Dwm dwm;
-    HMODULE library = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library) return dwm;
-    dwm.enabled = reinterpret_cast<IsCompositionEnabledFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "DwmIsCompositionEnabled")));
-    dwm.flush =
-        reinterpret_cast<FlushFn>(reinterpret_cast<void*>(GetProcAddress(library, "DwmFlush")));
-    return dwm;
-  }
-
-  double start_;
-  FlushFn flush_ = nullptr;
-  int quickFlushes_ = 0;
 };
 
 // Figures of the transitions, for measuring the drawing: when the environment names a file in
@@ -323,13 +256,8 @@ void TFxImage::MakeBitmap(int width, int height) {
 
 FxPicture FxPicture::CopyOf(const Bitmap24& bitmap) {
   FxPicture picture;
-  if (bitmap.width <= 0 || bitmap.height <= 0) return picture;
-  BITMAPINFO info = TopDownDib24(bitmap.width, bitmap.height);
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section) return picture;  // out of GDI memory: an empty picture
-  std::memcpy(bits, bitmap.pixels.data(), bitmap.stride * static_cast<size_t>(bitmap.height));
-  picture.bitmap.Reset(section);
+  picture.bitmap = DibSectionOf(bitmap);
+  if (!picture.bitmap) return picture;  // empty, or out of GDI memory: an empty picture
   picture.width = bitmap.width;
   picture.height = bitmap.height;
   return picture;
@@ -337,6 +265,7 @@ FxPicture FxPicture::CopyOf(const Bitmap24& bitmap) {
 
 void TFxImage::SetPicture(FxPicture picture) {
   MakeBitmap(0, 0);
+  hasMotion_ = moving_ = false;
   if (picture.bitmap) {
     pictureBitmap_ = std::move(picture.bitmap);
     SelectObject(pictureDc_.Get(), pictureBitmap_.Get());
@@ -355,6 +284,7 @@ void TFxImage::ReserveTransitions(int width, int height) {
 
 void TFxImage::ClearPicture() {
   MakeBitmap(0, 0);
+  hasMotion_ = moving_ = false;
   PictureChanged();
 }
 
@@ -376,11 +306,61 @@ void TFxImage::PictureChanged() {
   Invalidate();
 }
 
-void TFxImage::DrawAtOnce(HDC buffer, HDC screen) const {
-  BitBlt(buffer, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, pictureDc_.Get(), 0, 0,
-         SRCCOPY);
+void TFxImage::DrawAtOnce(HDC buffer, HDC screen) {
+  if (hasMotion_) {
+    // A moving picture is drawn where its move has come to (at its first frame before it).
+    GdiFlush();
+    DrawView(buffer, WindowAt(path_, motionShown_));
+  } else {
+    BitBlt(buffer, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, pictureDc_.Get(), 0,
+           0, SRCCOPY);
+  }
   BitBlt(screen, bounds_.left, bounds_.top, pictureWidth_, pictureHeight_, buffer, bounds_.left,
          bounds_.top, SRCCOPY);
+}
+
+void TFxImage::SetMotion(const MotionPath& path, double durationMs) {
+  if (!HasPicture()) return;
+  path_ = path;
+  hasMotion_ = true;
+  moving_ = false;
+  motionShown_ = 0;
+  motionStartMs_ = NowMs();
+  motionEndMs_ = motionStartMs_ + durationMs;
+}
+
+PixelPlane TFxImage::Pixels() const {
+  const DibPixels p = PixelsOf(pictureDc_.Get());
+  if (!p.top || p.bytesPerPixel != 3) return PixelPlane{};
+  return PixelPlane{p.top, p.stride, p.width, p.height, 3};
+}
+
+void TFxImage::DrawView(HDC buffer, const ViewWindow& window) const {
+  const DibPixels to = PixelsOf(buffer);
+  if (!to.top) return;
+  const RECT& b = bounds_;
+  // The picture's place, within the control: the control may be larger than its picture.
+  const PixelRect place{b.left, b.top, pictureWidth_, pictureHeight_};
+  const PixelRect clip{b.left, b.top, b.right - b.left, b.bottom - b.top};
+  DrawPictureView(Pixels(), PictureWindow{window.left, window.top, window.width, window.height},
+                  PixelPlane{to.top, to.stride, to.width, to.height, to.bytesPerPixel}, place,
+                  &clip);
+}
+
+void TFxImage::MotionFrame(HDC buffer, HDC screen, RECT& changed) {
+  changed = RECT{};
+  if (!moving_) return;
+  const double t = PacedProgress(NowMs() - motionStartMs_, motionEndMs_ - motionStartMs_);
+  GdiFlush();
+  DrawView(buffer, WindowAt(path_, t));
+  motionShown_ = t;
+  if (t >= 1) moving_ = false;  // the move has ended: the picture rests on its last frame
+  const RECT& b = bounds_;
+  RECT shown{b.left, b.top, b.left + std::min<int>(pictureWidth_, b.right - b.left),
+             b.top + std::min<int>(pictureHeight_, b.bottom - b.top)};
+  BitBlt(screen, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, buffer,
+         shown.left, shown.top, SRCCOPY);
+  changed = shown;
 }
 
 void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT&)>& between,
@@ -407,7 +387,29 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
                          std::min<int>(pictureHeight_, bounds_.bottom - bounds_.top)};
     const POINT origin{bounds_.left, bounds_.top};
     GdiFlush();  // what GDI drew into the buffer is there before the row copies start
-    BufferFxCanvas canvas(pictureDc_.Get(), pictureWidth_, pictureHeight_, buffer, origin, visible);
+    // A moving picture's transition reveals the first frame of its move, drawn for it into a
+    // picture of its own while the transition plays.
+    MemoryDc firstDc;
+    GdiBitmap firstFrame;
+    HDC source = pictureDc_.Get();
+    if (hasMotion_) {
+      BITMAPINFO info = TopDownDib24(pictureWidth_, pictureHeight_);
+      void* bits = nullptr;
+      firstFrame.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+      if (firstFrame && bits) {
+        firstDc.Reset(CreateCompatibleDC(nullptr));
+        SelectObject(firstDc.Get(), firstFrame.Get());
+        DrawPictureView(Pixels(),
+                        PictureWindow{path_.from.left, path_.from.top, path_.from.width,
+                                      path_.from.height},
+                        PixelPlane{static_cast<uint8_t*>(bits),
+                                   static_cast<ptrdiff_t>(Bitmap24::StrideFor(pictureWidth_)),
+                                   pictureWidth_, pictureHeight_, 3},
+                        PixelRect{0, 0, pictureWidth_, pictureHeight_});
+        source = firstDc.Get();
+      }
+    }
+    BufferFxCanvas canvas(source, pictureWidth_, pictureHeight_, buffer, origin, visible);
 
     // Each frame copies every box due by the time it shows (due by the clock, so a slow frame is
     // made up by the next one and the transition ends on time) into the buffer, and then shows
@@ -459,6 +461,12 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
       if (issued >= total) break;
       if (!WaitForNextFrame(clock, input)) finishNow = true;
     }
+  }
+  if (play && hasMotion_) {
+    // The move starts from the frame the transition revealed.
+    moving_ = true;
+    motionStartMs_ = NowMs();
+    motionShown_ = 0;
   }
   RestoreDC(screen, savedScreen);
   RestoreDC(buffer, savedBuffer);
