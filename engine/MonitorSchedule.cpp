@@ -38,6 +38,25 @@ MonitorSchedule::MonitorSchedule(std::vector<Shape> monitorShapes, size_t pictur
   }
 }
 
+void MonitorSchedule::Shuffle(RandomBelow random) {
+  shuffled_ = std::make_unique<ShuffledOrder>(pictureCount_, monitorShapes_.size(), std::move(random));
+  upcoming_.clear();
+  upcomingFirst_ = position_;
+}
+
+size_t MonitorSchedule::PictureAt(size_t place) {
+  if (!shuffled_) return place % pictureCount_;
+  // Places before the position and every place taken ahead are never asked for again.
+  size_t keep = position_;
+  for (size_t taken : takenAhead_) keep = std::min(keep, taken);
+  while (upcomingFirst_ < keep && !upcoming_.empty()) {
+    upcoming_.pop_front();
+    ++upcomingFirst_;
+  }
+  while (place >= upcomingFirst_ + upcoming_.size()) upcoming_.push_back(shuffled_->Next());
+  return upcoming_[place - upcomingFirst_];
+}
+
 std::optional<MonitorSchedule::Change> MonitorSchedule::Next(PictureShapes& shapes) {
   size_t earliest = 0;
   for (size_t k = 1; k < due_.size(); ++k) {
@@ -72,7 +91,7 @@ int32_t MonitorSchedule::TakeAtPosition() {
   // A picture taken ahead counts as dealt when the position reaches it. Fewer are taken ahead than
   // there are pictures, since each was taken past a picture still to be dealt.
   while (EraseTakenAhead(position_)) position_ = After(position_);
-  const size_t picture = position_;
+  const size_t picture = PictureAt(position_);
   position_ = After(position_);
   while (EraseTakenAhead(position_)) position_ = After(position_);
   return static_cast<int32_t>(picture);
@@ -88,10 +107,11 @@ int32_t MonitorSchedule::Deal(Shape want, PictureShapes& shapes) {
        ++steps, candidate = After(candidate)) {
     if (TakenAhead(candidate)) continue;
     ++looked;
-    if (shapes.ShapeAt(static_cast<int32_t>(candidate)) != want) continue;
+    const size_t picture = PictureAt(candidate);
+    if (shapes.ShapeAt(static_cast<int32_t>(picture)) != want) continue;
     if (candidate == position_) return TakeAtPosition();
     takenAhead_.push_back(candidate);
-    return static_cast<int32_t>(candidate);
+    return static_cast<int32_t>(picture);
   }
   return TakeAtPosition();
 }

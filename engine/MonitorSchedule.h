@@ -12,12 +12,20 @@
 // picture, from the record headers, never for the whole show up front); when none of them has
 // the shape, the monitor takes the picture at the position. A picture taken ahead of the position
 // is passed over when the position reaches it, so every picture is still dealt once a round.
+//
+// In random order the pictures are dealt from the passes of a ShuffledOrder instead of the play
+// list, spread over the number of monitors: the monitors, showing every Nth picture of the
+// sequence, never show the same picture at once when the show has enough pictures.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <package/Settings.h>
+
+#include "engine/ShuffledOrder.h"
 
 // A monitor's rectangle on the virtual desktop.
 struct MonitorArea {
@@ -59,6 +67,9 @@ class MonitorSchedule {
   MonitorSchedule(std::vector<Shape> monitorShapes, size_t pictureCount, MonitorMode mode,
                   uint32_t firstDisplayMs, uint32_t spacingMs);
 
+  // Deals from passes in random order from now on (random: as ShuffledOrder takes it).
+  void Shuffle(RandomBelow random);
+
   // The change that comes next (the earliest; at the same moment the monitor first in order), its
   // picture chosen now. Nothing when every monitor keeps its picture for good.
   std::optional<Change> Next(PictureShapes& shapes);
@@ -68,16 +79,22 @@ class MonitorSchedule {
  private:
   int32_t Deal(Shape want, PictureShapes& shapes);
   int32_t TakeAtPosition();
-  size_t After(size_t picture) const { return (picture + 1) % pictureCount_; }
+  // Places in the sequence dealt from: the play list over and over, or the shuffled passes.
+  static size_t After(size_t place) { return place + 1; }
+  size_t PictureAt(size_t place);
 
   const std::vector<Shape> monitorShapes_;
   const size_t pictureCount_;
   const MonitorMode mode_;
   static constexpr uint64_t kNever = UINT64_MAX;
   std::vector<uint64_t> due_;  // each monitor's next change, or kNever
-  size_t position_ = 0;                       // the picture dealt next in play-list order
-  bool TakenAhead(size_t picture) const;
-  bool EraseTakenAhead(size_t picture);
-  // Pictures dealt before the position reached them (few: each within kMatchLookahead of it).
+  size_t position_ = 0;  // the place in the sequence dealt next
+  bool TakenAhead(size_t place) const;
+  bool EraseTakenAhead(size_t place);
+  // Places dealt before the position reached them (few: each within kMatchLookahead of it).
   std::vector<size_t> takenAhead_;
+  // In random order: the pictures of the places from upcomingFirst_ on, drawn as they are needed.
+  std::unique_ptr<ShuffledOrder> shuffled_;
+  std::deque<size_t> upcoming_;
+  size_t upcomingFirst_ = 0;
 };

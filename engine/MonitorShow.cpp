@@ -50,6 +50,18 @@ void PaintShowWindow(HWND window, BackBuffer& backBuffer, TFxImage& image, HBRUS
   EndPaint(window, &ps);
 }
 
+void DrawShowMotionFrame(HWND window, BackBuffer& backBuffer, TFxImage& image) {
+  HDC dc = GetDC(window);
+  const int saved = SaveDC(dc);
+  backBuffer.ExcludeCaptions(dc);
+  RECT changed{};
+  image.MotionFrame(backBuffer.Dc(), dc, changed);
+  RestoreDC(dc, saved);
+  // The captions stand still over the moving picture: composed over each frame.
+  backBuffer.PresentCaptions(dc, changed);
+  ReleaseDC(window, dc);
+}
+
 MonitorShow::MonitorShow(HWND owner, const RECT& monitor, const GdiBrush& background, Host& host)
     : background_(background), host_(host), width_(monitor.right - monitor.left),
       height_(monitor.bottom - monitor.top) {

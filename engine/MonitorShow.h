@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/FxImage.h"
+#include "engine/FxImage.h"
 #include "engine/BackBuffer.h"
 #include "engine/PicturePrefetch.h"
 #include "engine/SlideshowStep.h"
@@ -34,6 +34,9 @@ void ShowPreparedPicture(TFxImage& image, Label& localCaption, const SlideshowSt
 // its transition when it changed) and the captions over it.
 void PaintShowWindow(HWND window, BackBuffer& buffer, TFxImage& image, HBRUSH background,
                      const std::function<TransitionInput(const MSG&)>& input);
+
+// Draws the next frame of a show window's moving picture and shows it with the captions over it.
+void DrawShowMotionFrame(HWND window, BackBuffer& buffer, TFxImage& image);
 
 class MonitorShow : public Window {
  public:
@@ -62,6 +65,7 @@ class MonitorShow : public Window {
   void LayoutCaptions();
   bool OverLabel(LPARAM lParam) const;
   void Show() const { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
+  void DrawMotionFrame() { DrawShowMotionFrame(Handle(), *buffer_, *image_); }
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

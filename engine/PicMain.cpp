@@ -14,6 +14,7 @@
 #include "engine/SystemLibrary.h"
 #include "engine/SystemLibrary_win.h"
 #include "ui/Application.h"
+#include "ui/Dpi.h"
 #include "ui/WinText.h"
 
 namespace {
@@ -83,19 +84,12 @@ bool KeyMessageTriesToClose(UINT message, WPARAM key) {
          KeyTriesToClose(message == WM_SYSKEYDOWN, static_cast<int>(key), GetKeyState(VK_CONTROL) < 0);
 }
 
-// The DPI of the monitor that shows the window; the system's where Windows cannot tell per
-// monitor (before Windows 10).
-UINT WindowDpi(HWND window) {
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (getDpi) {
-    if (UINT dpi = getDpi(window)) return dpi;
-  }
-  HDC dc = GetDC(window);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(window, dc);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+// A seed that differs from one start of the show to the next, so that its moves do too.
+uint64_t MotionSeed() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<uint64_t>(counter.QuadPart) ^ (uint64_t{GetCurrentProcessId()} << 32) ^
+         GetTickCount64();
 }
 
 std::wstring UserTemporaryDirectory() {
@@ -111,6 +105,7 @@ TPicMainForm::TPicMainForm()
     : screenWidth_(GetSystemMetrics(SM_CXSCREEN)),
       screenHeight_(GetSystemMetrics(SM_CYSCREEN)),
       background_(CreateSolidBrush(RGB(0, 0, 0))),
+      motionChooser_(MotionSeed()),
       captionFace_(PlainCaptionFace),
       captionFont_(CaptionFont(PlainCaptionFace, PlainCaptionSize, 96)) {
   Create(L"TPicMainForm", L"PicMainForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, 0, 0,
@@ -121,7 +116,7 @@ TPicMainForm::TPicMainForm()
   mainImage_->ReserveTransitions(screenWidth_, screenHeight_);
   globalCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Top);
   localCaptionLabel_ = std::make_unique<Label>(Handle(), Label::Edge::Bottom);
-  SetCaptionDpi(WindowDpi(Handle()));
+  SetCaptionDpi(static_cast<UINT>(WindowDpi(Handle())));
   COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
   globalCaptionLabel_->SetColor(windowText);
   localCaptionLabel_->SetColor(windowText);
@@ -210,6 +205,8 @@ void TPicMainForm::ParseSettings(const std::wstring& settingsPath) {
   playList_ = BuildPlayList(ini, count_);
   scales_ = BuildScaleList(ini, count_);
   monitorMode_ = ReadMonitorMode(ini);
+  motions_ = BuildMotionList(ini, count_);
+  playOrder_ = ReadPlayOrder(ini);
 }
 
 // Finds where the picture records lie and starts preparing the first picture, during the first
@@ -226,6 +223,26 @@ void TPicMainForm::LoadPictureStream() {
         if (!picture.bitmap) return nullptr;
         return std::make_unique<ShownFxPicture>(std::move(picture));
       });
+  // In random order the pictures are found by their index; the first is asked for at once.
+  // With one picture there is no order to choose.
+  if (playOrder_ == PlayOrder::Shuffle && playList_.size() > 1) {
+    // (A show on several monitors deals its own random order: StartMonitorShows.)
+    locatorSource_ = std::make_unique<SharedFileSource>(ProgramPath());
+    locator_ = std::make_unique<PictureLocator>(*locatorSource_);
+    shuffled_ = std::make_unique<ShuffledOrder>(playList_.size(), 2, FxRandom);
+    cursor_.index = static_cast<int16_t>(shuffled_->Next());
+    try {
+      cursor_ = locator_->CursorOf(cursor_.index);
+      prefetch_->Request(cursor_, screenWidth_, screenHeight_, false);
+    } catch (const AppError&) {
+      // A record that cannot be found fails at its own tick.
+    }
+  }
+}
+
+int16_t TPicMainForm::FollowingPicture(int16_t index) {
+  if (shuffled_) return static_cast<int16_t>(shuffled_->Next());
+  return index + 1 < static_cast<int32_t>(playList_.size()) ? static_cast<int16_t>(index + 1) : 0;
 }
 
 void TPicMainForm::SetColor(COLORREF color) {
@@ -271,9 +288,11 @@ void TPicMainForm::MainTimerTimer() {
     MonitorTimerTimer();
     return;
   }
-  if (cursor_.index == 0 && !soundPath_.empty()) {
+  // The sound starts again with the first picture of the play list; in random order, once.
+  if ((shuffled_ ? !soundStarted_ : cursor_.index == 0) && !soundPath_.empty()) {
     sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
   }
+  soundStarted_ = true;
 
   // Read, decoded and, when stretched or scaled, brought to its shown size by the worker
   // beforehand; what failed there fails here, at this picture's tick.
@@ -286,9 +305,66 @@ void TPicMainForm::MainTimerTimer() {
   ShowPreparedPicture(*mainImage_, *localCaptionLabel_, step, picture,
                       step.showLocalCaption ? CodePageToWide(textCodePage_, step.localCaption)
                                             : std::wstring());
+  StartMotion(*mainImage_, cursor_.index, step);
 
-  cursor_ = AdvancePictureCursor(cursor_, count_, picture.recordLength);
+  if (shuffled_) {
+    // The next picture of the random order, asked for by its place in the stream.
+    const int16_t next = FollowingPicture(cursor_.index);
+    cursor_ = PictureCursor{next, 0};
+    try {
+      cursor_ = locator_->CursorOf(next);
+      prefetch_->Request(cursor_, screenWidth_, screenHeight_,
+                         PrepareAfterTransition(step.intervalMs, kTransitionMs));
+    } catch (const AppError&) {
+      // A record that cannot be found fails at its own tick.
+    }
+  } else {
+    cursor_ = AdvancePictureCursor(cursor_, count_, picture.recordLength);
+  }
   StartTimer(step.intervalMs);
+}
+
+void TPicMainForm::StartMotion(TFxImage& image, int32_t index, const SlideshowStep& step) {
+  const PictureMotion kind =
+      index >= 0 && static_cast<size_t>(index) < motions_.size() ? motions_[index] : PictureMotion::None;
+  // A picture shown for good has no end to move toward: it stands still.
+  if (kind == PictureMotion::None || step.intervalMs == 0 || !image.HasPicture()) return;
+  const ViewWindow shown{0, 0, static_cast<double>(image.PictureWidth()),
+                         static_cast<double>(image.PictureHeight())};
+  image.SetMotion(motionChooser_.Next(kind, shown), step.intervalMs);
+}
+
+DWORD TPicMainForm::MotionFrame() {
+  std::vector<std::pair<TFxImage*, MonitorShow*>> moving;
+  if (mainImage_ && mainImage_->Moving()) moving.push_back({mainImage_.get(), nullptr});
+  for (const auto& show : monitorShows_) {
+    if (show->Image().Moving()) moving.push_back({&show->Image(), show.get()});
+  }
+  if (moving.empty() || closing_) {
+    motionClock_.reset();  // the system timer goes back to its own resolution
+    return INFINITE;
+  }
+  if (!motionClock_) {
+    motionClock_ = std::make_unique<FrameClock>();
+    nextMotionFrameMs_ = 0;
+  }
+  if (!motionClock_->Composited()) {
+    const double now = NowMs();
+    if (now < nextMotionFrameMs_) return static_cast<DWORD>(nextMotionFrameMs_ - now) + 1;
+  }
+  for (const auto& [image, show] : moving) {
+    if (show) {
+      show->DrawMotionFrame();
+    } else {
+      DrawShowMotionFrame(Handle(), *backBuffer_, *image);
+    }
+  }
+  if (motionClock_->Composited()) {
+    motionClock_->Flush();
+    return 0;
+  }
+  nextMotionFrameMs_ = motionClock_->NextFrameMs();
+  return static_cast<DWORD>(nextMotionFrameMs_ - NowMs()) + 1;
 }
 
 // ---- the show on every monitor ---------------------------------------------------------------
@@ -329,6 +405,7 @@ void TPicMainForm::StartMonitorShows() {
   locator_ = std::make_unique<PictureLocator>(*locatorSource_);
   schedule_ = std::make_unique<MonitorSchedule>(std::move(shapes), playList_.size(), monitorMode_,
                                                 firstDisplayMs, kTransitionMs);
+  if (playOrder_ == PlayOrder::Shuffle) schedule_->Shuffle(FxRandom);
   nextChange_ = schedule_->Next(*locator_);
 }
 
@@ -357,6 +434,7 @@ void TPicMainForm::MonitorTimerTimer() {
   } else {
     ShowPreparedPicture(*mainImage_, *localCaptionLabel_, step, picture, caption);
   }
+  StartMotion(screen ? screen->Image() : *mainImage_, index, step);
   schedule_->Shown(change, step.intervalMs);
   ScheduleNextChange();
 }

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include <base/Bitmap24.h>
-#include "effects/FxImage.h"
+#include "engine/FxImage.h"
 #include "engine/BackBuffer.h"
+#include "engine/FrameClock.h"
 #include "engine/MonitorCovers.h"
 #include "engine/MonitorSchedule.h"
 #include "engine/MonitorShow.h"
 #include "engine/PictureLocator.h"
+#include "engine/PictureMotion.h"
 #include "engine/PicturePrefetch.h"
 #include "engine/SaverLeave.h"
+#include "engine/ShuffledOrder.h"
 #include "engine/SlideshowStep.h"
 #include "package/Settings.h"
 #include "ui/CaptionText.h"
@@ -32,6 +35,9 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   ~TPicMainForm() override;
 
   void Show();
+  // Draws the frame of every moving picture that is due, and says how long the message loop may
+  // wait for the next one (INFINITE: nothing moves).
+  DWORD MotionFrame();
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -45,6 +51,12 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   void LoadPictureStream();
 
   void MainTimerTimer();
+  // The picture at index, just given to `image`, moves while it stands when its MOTION says so
+  // and it has a display time.
+  void StartMotion(TFxImage& image, int32_t index, const SlideshowStep& step);
+  // The picture the show plays after the one at index: the next in the play list, or in random
+  // order the next of the shuffled passes.
+  int16_t FollowingPicture(int16_t index);
   // The show on every monitor (GLOBALSET MONITORS each or match, with more than one monitor).
   void StartMonitorShows();
   void MonitorTimerTimer();
@@ -99,6 +111,13 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   std::wstring soundPath_;           // what is played: set when the settings name a sound
   std::vector<std::string> playList_;
   std::vector<PictureScale> scales_;  // each picture's SCALE, beside its play-list entry
+  std::vector<PictureMotion> motions_;  // each picture's MOTION, beside its play-list entry
+  PlayOrder playOrder_ = PlayOrder::PlayList;
+  std::unique_ptr<ShuffledOrder> shuffled_;  // the random order's passes, when ORDER is shuffle
+  MotionChooser motionChooser_;
+  std::unique_ptr<FrameClock> motionClock_;  // while pictures move
+  double nextMotionFrameMs_ = 0;
+  bool soundStarted_ = false;
   int16_t count_ = 0;
   uint32_t textCodePage_ = SystemAnsiCodePage;  // of the captions: HEADER CODEPAGE, if usable
   std::unique_ptr<PicturePrefetch> prefetch_;  // reads and decodes the pictures ahead

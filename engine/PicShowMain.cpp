@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       TPicMainForm main;
       TPicShowConfForm conf(/*becomeMainWindow=*/false);
       main.Show();
-      app::Run();
+      app::RunPaced([&main] { return main.MotionFrame(); });
       break;
     }
     case ModePreview:

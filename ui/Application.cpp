@@ -104,6 +104,29 @@ int Run() {
   return 0;
 }
 
+int RunPaced(const std::function<DWORD()>& frame) {
+  MSG msg;
+  while (!g_terminated && g_mainWindow && IsWindow(g_mainWindow)) {
+    const DWORD wait = frame();
+    if (wait == INFINITE) {
+      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got == 0 || got == -1) break;
+      Dispatch(msg);
+      continue;
+    }
+    // Messages that came meanwhile are handled before the next frame; new ones wake the wait.
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+        WAIT_TIMEOUT) {
+      continue;
+    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return 0;
+      Dispatch(msg);
+    }
+  }
+  return 0;
+}
+
 void Terminate() {
   if (g_terminated) return;
   g_terminated = true;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,9 @@ void SetAccelerators(HWND window, HACCEL table);
 // Runs the message loop until the main window is gone or the application is told to terminate.
 // Returns the exit code (always 0).
 int Run();
+// The same, for a window that draws frames between its messages: frame() draws what is due and
+// says how long to wait for the next frame at most (INFINITE: until a message comes).
+int RunPaced(const std::function<DWORD()>& frame);
 
 // Asks the application to end: every message loop, the modal ones included, stops.
 void Terminate();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,47 @@ TEST(MonitorScheduleTest, EveryPictureIsDealtOnceARoundWhenMatching) {
   std::vector<int> shown(pictures.size());
   for (const Change& c : changes) ++shown[static_cast<size_t>(c.picture)];
   for (size_t p = 0; p < pictures.size(); ++p) EXPECT_NEAR(shown[p], 33, 2) << "picture " << p;
+}
+
+// In random order: for 1 to 4 monitors and shows of 1 to 12 pictures, every pass deals each
+// picture once, the passes are not the play list's order, and whenever the show has pictures
+// enough (2 × (monitors − 1)) no two monitors show the same picture at once.
+TEST(MonitorScheduleTest, RandomOrderDealsEveryPictureOnceAPassAndKeepsTheMonitorsApart) {
+  std::mt19937 generator(5);
+  const RandomBelow random = [&generator](uint32_t n) {
+    return static_cast<uint32_t>(generator() % n);
+  };
+  for (size_t monitors = 1; monitors <= 4; ++monitors) {
+    for (size_t count = 1; count <= 12; ++count) {
+      MonitorSchedule schedule(std::vector<Shape>(monitors, L), count, MonitorMode::Each, 4000, 1500);
+      schedule.Shuffle(random);
+      ListedShapes shapes(std::vector<Shape>(count, L));
+      std::vector<int32_t> showing(monitors, -1);
+      std::vector<int32_t> dealt;
+      bool inListOrder = true;
+      for (size_t step = 0; step < 10 * count + monitors; ++step) {
+        auto change = schedule.Next(shapes);
+        ASSERT_TRUE(change);
+        showing[change->monitor] = change->picture;
+        dealt.push_back(change->picture);
+        if (change->picture != static_cast<int32_t>((dealt.size() - 1) % count)) inListOrder = false;
+        schedule.Shown(*change, 4000);
+        if (count >= 2 * (monitors - 1) && step + 1 >= monitors) {
+          std::set<int32_t> distinct(showing.begin(), showing.end());
+          ASSERT_EQ(distinct.size(), std::min(monitors, count))
+              << monitors << " monitors, " << count << " pictures, step " << step;
+        }
+      }
+      for (size_t pass = 0; pass + 1 < 10; ++pass) {
+        std::set<int32_t> once(dealt.begin() + static_cast<std::ptrdiff_t>(pass * count),
+                               dealt.begin() + static_cast<std::ptrdiff_t>((pass + 1) * count));
+        EXPECT_EQ(once.size(), count) << monitors << " monitors, " << count << " pictures, pass " << pass;
+      }
+      if (count >= 3) {
+        EXPECT_FALSE(inListOrder) << monitors << " monitors, " << count << " pictures";
+      }
+    }
+  }
 }
 
 TEST(OrderMonitorsTest, PrimaryFirstThenLeftToRightThenTopToBottom) {
