@@ -24,7 +24,8 @@ void ShowPreparedPicture(TFxImage& image, Label& localCaption, const SlideshowSt
 }
 
 void PaintShowWindow(HWND window, BackBuffer& backBuffer, TFxImage& image, HBRUSH background,
-                     const std::function<TransitionInput(const MSG&)>& input) {
+                     const std::function<TransitionInput(const MSG&)>& input,
+                     const std::function<void()>& eachFrame) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   HDC buffer = backBuffer.Dc();
@@ -43,7 +44,11 @@ void PaintShowWindow(HWND window, BackBuffer& backBuffer, TFxImage& image, HBRUS
   // the transition, and once more at the end.
   int saved = SaveDC(dc);
   backBuffer.ExcludeCaptions(dc);
-  image.Paint(buffer, dc, [&backBuffer, dc](const RECT& changed) { backBuffer.PresentCaptions(dc, changed); },
+  image.Paint(buffer, dc,
+              [&backBuffer, dc, &eachFrame](const RECT& changed) {
+                backBuffer.PresentCaptions(dc, changed);
+                if (eachFrame) eachFrame();
+              },
               input);
   RestoreDC(dc, saved);
   backBuffer.PresentCaptions(dc, bounds);
@@ -95,7 +100,8 @@ bool MonitorShow::OverLabel(LPARAM lParam) const {
 
 void MonitorShow::Paint() {
   PaintShowWindow(Handle(), *buffer_, *image_, background_.Get(),
-                  [this](const MSG& msg) { return host_.MonitorTransitionInput(msg); });
+                  [this](const MSG& msg) { return host_.MonitorTransitionInput(msg); },
+                  [this] { host_.MonitorTransitionFrame(); });
   host_.MonitorTransitionEnded();
 }
 

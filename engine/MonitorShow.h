@@ -31,9 +31,11 @@ void ShowPreparedPicture(TFxImage& image, Label& localCaption, const SlideshowSt
                          PreparedPicture& picture, const std::wstring& localCaptionText);
 
 // Paints a show window: the background wherever the picture does not paint, the picture (playing
-// its transition when it changed) and the captions over it.
+// its transition when it changed) and the captions over it. eachFrame, when given, runs after
+// every frame of the transition (the other monitors' moving pictures go on meanwhile).
 void PaintShowWindow(HWND window, BackBuffer& buffer, TFxImage& image, HBRUSH background,
-                     const std::function<TransitionInput(const MSG&)>& input);
+                     const std::function<TransitionInput(const MSG&)>& input,
+                     const std::function<void()>& eachFrame = nullptr);
 
 // Draws the next frame of a show window's moving picture and shows it with the captions over it.
 void DrawShowMotionFrame(HWND window, BackBuffer& buffer, TFxImage& image);
@@ -48,6 +50,8 @@ class MonitorShow : public Window {
     virtual void MonitorInput(UINT message, WPARAM wParam, bool overLabel) = 0;
     virtual TransitionInput MonitorTransitionInput(const MSG& msg) = 0;
     virtual void MonitorTransitionEnded() = 0;
+    // A frame of the monitor's transition has been shown.
+    virtual void MonitorTransitionFrame() = 0;
     // The captions' font at a DPI, and their colour.
     virtual GdiFont MonitorCaptionFont(UINT dpi) = 0;
     virtual COLORREF MonitorCaptionColor() = 0;

@@ -22,6 +22,9 @@ namespace {
 constexpr UINT_PTR kMainTimerId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr UINT kFirstTickMs = 1000;
+// The most pixels of moving pictures drawn at every refresh of the display (a 2560 x 1600
+// screen's): larger ones move at every other.
+constexpr int64_t kFullRatePixels = 2560 * 1600;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
 
@@ -334,13 +337,25 @@ void TPicMainForm::StartMotion(TFxImage& image, int32_t index, const SlideshowSt
   image.SetMotion(motionChooser_.Next(kind, shown), step.intervalMs);
 }
 
-DWORD TPicMainForm::MotionFrame() {
-  std::vector<std::pair<TFxImage*, MonitorShow*>> moving;
-  if (mainImage_ && mainImage_->Moving()) moving.push_back({mainImage_.get(), nullptr});
-  for (const auto& show : monitorShows_) {
-    if (show->Image().Moving()) moving.push_back({&show->Image(), show.get()});
+bool TPicMainForm::DrawMovingPictures() {
+  bool any = false;
+  if (mainImage_ && mainImage_->Moving()) {
+    DrawShowMotionFrame(Handle(), *backBuffer_, *mainImage_);
+    any = true;
   }
-  if (moving.empty() || closing_) {
+  for (const auto& show : monitorShows_) {
+    if (!show->Image().Moving()) continue;
+    show->DrawMotionFrame();
+    any = true;
+  }
+  return any;
+}
+
+DWORD TPicMainForm::MotionFrame() {
+  const bool moving = !closing_ && ((mainImage_ && mainImage_->Moving()) ||
+                                    std::any_of(monitorShows_.begin(), monitorShows_.end(),
+                                                [](const auto& show) { return show->Image().Moving(); }));
+  if (!moving) {
     motionClock_.reset();  // the system timer goes back to its own resolution
     return INFINITE;
   }
@@ -352,18 +367,21 @@ DWORD TPicMainForm::MotionFrame() {
     const double now = NowMs();
     if (now < nextMotionFrameMs_) return static_cast<DWORD>(nextMotionFrameMs_ - now) + 1;
   }
-  for (const auto& [image, show] : moving) {
-    if (show) {
-      show->DrawMotionFrame();
-    } else {
-      DrawShowMotionFrame(Handle(), *backBuffer_, *image);
-    }
+  DrawMovingPictures();
+  // Pictures of more than kFullRatePixels move at every other refresh (30 frames a second at
+  // 60 Hz): each frame is resampled whole, and at 4K every refresh would take half a core.
+  int64_t pixels = mainImage_ && mainImage_->Moving()
+                       ? int64_t{mainImage_->PictureWidth()} * mainImage_->PictureHeight()
+                       : 0;
+  for (const auto& show : monitorShows_) {
+    if (show->Image().Moving()) pixels += int64_t{show->Image().PictureWidth()} * show->Image().PictureHeight();
   }
+  const int periods = pixels > kFullRatePixels ? 2 : 1;
   if (motionClock_->Composited()) {
-    motionClock_->Flush();
+    for (int n = 0; n < periods; ++n) motionClock_->Flush();
     return 0;
   }
-  nextMotionFrameMs_ = motionClock_->NextFrameMs();
+  nextMotionFrameMs_ = motionClock_->NextFrameMs() + (periods - 1) * FrameClock::kPeriodMs;
   return static_cast<DWORD>(nextMotionFrameMs_ - NowMs()) + 1;
 }
 
@@ -482,7 +500,8 @@ COLORREF TPicMainForm::MonitorCaptionColor() { return globalCaptionLabel_->Color
 
 void TPicMainForm::Paint() {
   PaintShowWindow(Handle(), *backBuffer_, *mainImage_, background_.Get(),
-                  [this](const MSG& msg) { return InputDuringTransition(msg); });
+                  [this](const MSG& msg) { return InputDuringTransition(msg); },
+                  [this] { DrawMovingPictures(); });
   // The transition has ended: the worker may prepare the next picture now.
   if (prefetch_) prefetch_->TransitionEnded();
 }

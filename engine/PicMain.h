@@ -64,6 +64,9 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   void MonitorInput(UINT message, WPARAM wParam, bool overLabel) override;
   TransitionInput MonitorTransitionInput(const MSG& msg) override;
   void MonitorTransitionEnded() override;
+  void MonitorTransitionFrame() override { DrawMovingPictures(); }
+  // Draws the frame due now of every picture that moves; false when none does.
+  bool DrawMovingPictures();
   GdiFont MonitorCaptionFont(UINT dpi) override;
   COLORREF MonitorCaptionColor() override;
   bool MonitorCaptionOutline() override;

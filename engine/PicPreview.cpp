@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <effects/FxPacing.h>
+#include <package/PictureView.h>
 #include <package/ScreensaverPackage.h>
+#include <package/Settings.h>
 
+#include "engine/FrameClock.h"
 #include "engine/PicInit.h"
+#include "engine/PictureMotion.h"
 #include "engine/SystemLibrary.h"
 #include "engine/SystemLibrary_win.h"
 #include "ui/BmpPicture.h"
@@ -195,11 +200,30 @@ bool TSaverBasics::StopAndJoin(DWORD ms) {
   return !worker_ || WaitForSingleObject(worker_.Get(), ms) == WAIT_OBJECT_0;
 }
 
+// The show's own MOTION (GLOBALSET), which the preview plays too; none when the package has no
+// settings that can be read.
+PictureMotion ReadPreviewMotion() {
+  try {
+    FileByteSource engine(ProgramPath());
+    const IniFile ini(ReadSettingsText(engine));
+    return ParseMotion(ini.ReadString("GLOBALSET", "MOTION", ""));
+  } catch (const std::exception&) {
+    return PictureMotion::None;
+  }
+}
+
+// How long one move of the preview's picture takes.
+constexpr double kPreviewMoveMs = 6000;
+
 // Reveals the memory bitmap from the top, one pixel row per step, a step every 5 ms; once the
-// picture is complete every step copies all of it again.
+// picture is complete every step copies all of it again. When the show's pictures move, the
+// complete picture moves as they do instead, and once its move has ended it is revealed again
+// from the top over the last frame, as the show's next picture would be.
 class TSaverThread final : public TSaverBasics {
  public:
-  TSaverThread(HDC windowCanvas, const RECT& area) : TSaverBasics(windowCanvas, area) {
+  TSaverThread(HDC windowCanvas, const RECT& area)
+      : TSaverBasics(windowCanvas, area), motion_(ReadPreviewMotion()),
+        chooser_(static_cast<uint64_t>(NowMs() * 1000)) {
     delay_ = 5;
     Start();
   }
@@ -208,14 +232,70 @@ class TSaverThread final : public TSaverBasics {
   void Step() override {
     // The revealed bottom stops at the picture's foot: the copy is the whole picture from then
     // on, and the count cannot run over however long the preview stays.
-    if (revealedBottom_ < height_) revealedBottom_ += stepSize_;
+    if (revealedBottom_ < height_) {
+      revealedBottom_ += stepSize_;
+    } else if (motion_ != PictureMotion::None && DrawMove()) {
+      return;
+    }
     BitBlt(windowCanvas_, left_, top_, width_, revealedBottom_ - top_, memoryCanvas_.Get(), left_,
            top_, SRCCOPY);
   }
 
  private:
+  // Draws the moving picture's frame due now; false when it cannot (no memory for its pictures).
+  bool DrawMove() {
+    if (!source_.top && !MakeMovePictures()) return false;
+    if (moveStartMs_ < 0) {
+      path_ = chooser_.Next(motion_, ViewWindow{0, 0, double(width_), double(height_)});
+      moveStartMs_ = NowMs();
+    }
+    const double t = PacedProgress(NowMs() - moveStartMs_, kPreviewMoveMs);
+    const ViewWindow w = WindowAt(path_, t);
+    DrawPictureView(source_, PictureWindow{w.left, w.top, w.width, w.height}, frame_,
+                    PixelRect{0, 0, width_, height_});
+    BitBlt(windowCanvas_, left_, top_, width_, height_, frameDc_.Get(), 0, 0, SRCCOPY);
+    if (t >= 1) {
+      revealedBottom_ = 0;  // the picture comes again, revealed over the last frame
+      moveStartMs_ = -1;
+    }
+    return true;
+  }
+
+  // The complete picture as the moves' source, and a picture their frames are drawn into.
+  bool MakeMovePictures() {
+    if (width_ <= 0 || height_ <= 0) return false;
+    const auto dib = [this](GdiBitmap& bitmap, MemoryDc& dc, PixelPlane& plane) {
+      BITMAPINFO info = TopDownDib24(width_, height_);
+      void* bits = nullptr;
+      bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+      if (!bitmap || !bits) return false;
+      dc.Reset(CreateCompatibleDC(nullptr));
+      SelectObject(dc.Get(), bitmap.Get());
+      plane = PixelPlane{static_cast<uint8_t*>(bits),
+                         static_cast<ptrdiff_t>(Bitmap24::StrideFor(width_)), width_, height_, 3};
+      return true;
+    };
+    if (!dib(sourceBitmap_, sourceDc_, source_) || !dib(frameBitmap_, frameDc_, frame_)) {
+      source_ = PixelPlane{};
+      return false;
+    }
+    BitBlt(sourceDc_.Get(), 0, 0, width_, height_, memoryCanvas_.Get(), 0, 0, SRCCOPY);
+    GdiFlush();
+    return true;
+  }
+
   int stepSize_ = 1;
   int revealedBottom_ = 0;
+  const PictureMotion motion_;
+  MotionChooser chooser_;
+  MotionPath path_;
+  double moveStartMs_ = -1;
+  GdiBitmap sourceBitmap_;
+  MemoryDc sourceDc_;
+  PixelPlane source_;
+  GdiBitmap frameBitmap_;
+  MemoryDc frameDc_;
+  PixelPlane frame_;
 };
 
 LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -34,10 +34,11 @@ add_executable(PreviewProbe WIN32
   ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures/previewprobe.cpp
   ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures/previewprobe.rc
   PicPreview.cpp
+  FrameClock.cpp
   SystemLibrary_win.cpp
 )
 target_include_directories(PreviewProbe PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e/fixtures)
-target_link_libraries(PreviewProbe PRIVATE picshow_engine_core picshow_ui picshow_package)
+target_link_libraries(PreviewProbe PRIVATE picshow_engine_core picshow_ui picshow_package winmm)
 picshow_windows_program(PreviewProbe 526336)
 
 # Benchmark of bringing a photo to the screen size, before and after scaled decoding (run under

@@ -11,6 +11,7 @@ import time
 import unittest
 
 from harness import (DIST, WINE, Session, Shot, build_tool, close, flat_jpeg, make_saver,
+                     settings_text,
                      wait_until, write_bmp24)
 
 # Run alone by the runner (runner.py): the reveal is captured every 60 ms and the preview's end is
@@ -289,6 +290,31 @@ class PreviewTest(unittest.TestCase):
             self.assertTrue(close(final.mean(4, y, 144, 1), band_of_row(y, 112), 40), y)
         self.assertTrue(close(final.mean(0, 0, 4, 4), BANDS[0], 40))
         self.assertTrue(close(final.mean(148, 108, 4, 4), BANDS[2], 40))
+
+    def test_moves_the_whole_bitmap_as_the_shows_pictures_move(self):
+        settings = os.path.join(self.session.tmp, "zoom.ini")
+        with open(settings, "w", newline="") as f:
+            f.write(settings_text(0, extra_global="MOTION=zoom", images=[
+                dict(LOCAL="0", WAIT="03", SIZE="0", TRANSITION="01", CAPTION="")]))
+        probe = make_saver(self.session.drive_c("saver", "ProbeZoom.exe"), [self.picture],
+                           "--preview", self.bitmap, "--settings", settings, engine=PROBE)
+        shots = self.run_probe(probe, 90, 60)
+        self.assertEqual(len(shots), 90)
+        rows = [revealed_rows(shot) for shot in shots]
+        whole = [i for i, n in enumerate(rows) if n == 112]
+        self.assertTrue(whole, f"the bitmap was never shown whole: {rows}")
+        moving = shots[whole[0]:]
+        save_capture(moving[-1], "preview-zoom.png")
+        # Revealed whole, it grows: the captures change, and the middle band (a third of the
+        # height at first, inside the picture whatever point it grows about) takes more of it.
+        self.assertNotEqual(moving[0].data, moving[-1].data, "the preview stood still")
+        middle = [sum(1 for y in range(112) if close(shot.mean(60, y, 32, 1), BANDS[1], 40))
+                  for shot in moving]
+        self.assertGreater(middle[-1], middle[0], middle)
+        # Only the bitmap shows, its corners' bands included: never the host behind it.
+        for shot in moving:
+            self.assertTrue(close(shot.mean(0, 0, 4, 4), BANDS[0], 40))
+            self.assertTrue(close(shot.mean(148, 108, 4, 4), BANDS[2], 40))
 
     def test_unreadable_bitmap_shows_the_screen_scaled_down(self):
         probe = self.saver_file("ProbeBroken.exe", engine=PROBE,
