@@ -144,14 +144,15 @@ const std::vector<PanelRow>& PanelRows() {
       // The engine plays an effect with the box width its placement gives; no setting chooses it.
       {"Box width:", RowKind::Info, IdBoxWidth, true, nullptr, false, nullptr,
        [](const S&, const P& p) { return Text(std::to_string(BoxWidthOf(p.placement)) + " (follows the placement)"); }},
+      {"", RowKind::Preview, IdPreview, true, nullptr},
+      {"&Play", RowKind::Play, IdPlay, true, nullptr},
+      // After the preview, so that the rows above keep their places.
       {"Mot&ion:", RowKind::Choice, IdMotion, true, "Change motion", false, PictureMotionTexts,
        [](const S&, const P& p) { return Index(p.motion ? 1 + static_cast<int>(*p.motion) : 0); },
        [](const PanelValue& v, S&, P& p) {
          p.motion.reset();
          if (v.index > 0) p.motion = kPictureMotions[v.index - 1];
        }},
-      {"", RowKind::Preview, IdPreview, true, nullptr},
-      {"&Play", RowKind::Play, IdPlay, true, nullptr},
       {"Show", RowKind::Heading, 0, false, nullptr},
       {"T&op caption:", RowKind::Text, IdTopCaption, false, "Edit top caption", true, nullptr,
        [](const S& s, const P&) { return Text(s.caption); },
