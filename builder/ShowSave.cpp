@@ -60,7 +60,7 @@ std::string SettingsText(const ShowDocument& doc, const std::vector<const ShowPi
   options.transition = text(show.globalTransition, "TRANSITION");
   options.scale = text(show.globalScale, "SCALE");
   options.monitors = MonitorModeValue(show.monitors);
-  // No key for still pictures or the play list's order: such a show is written as before either.
+  // No key for still pictures or the play list's order: such a show is written as it always was.
   if (show.motion != PictureMotion::None) options.motion = MotionValue(show.motion);
   if (show.order == PlayOrder::Shuffle) options.order = "shuffle";
   options.captionStyle = CaptionStyleKeys{text(show.captionStyle.color, "the caption colour"),
