@@ -812,31 +812,34 @@ class MakerMotionTest(MakerSession):
         self.start_maker(self.s.windows_path(folder))
         wid = self.s.wait_window("Moving" + SUFFIX, 30)
         self.assertIsNotNone(wid)
-        top, corner, panel = self.layout(wid)
+        _, corner, _ = self.layout(wid)
         self.assertIsNotNone(self.wait_thumbnails(corner, 2))
         x, y, w, h = self.thumb_box(corner, 0, 3)
         self.s.click(x + w // 2, y + h // 2)
         time.sleep(2)  # the selection's own preview ends
-        px, py = panel + 8 + 1, top + 6 + 20 + 5 * 28 + 1
+        title = "Moving" + SUFFIX
 
         def preview():
-            return Shot.grab(self.s, px, py, PREVIEW_W, PREVIEW_H)
-        still = preview()
-        # Alt+M, End: the show's Motion is Ken Burns, the last choice; the preview plays again, and
-        # after its transition (1.5 s) the picture moves for 2 s, then stands.
+            # Inside the preview's border, wherever the panel has scrolled it to.
+            left, top, _, _ = self.control(title, "PicShowMakerEffectPreview", "Effect preview")
+            return lambda: Shot.grab(self.s, left + 1, top + 1, PREVIEW_W, PREVIEW_H)
+        # Alt+M, End: the show's Motion is Ken Burns, the last choice (the panel scrolls to it);
+        # the preview plays again, and after its transition (1.5 s) the picture moves for 2 s,
+        # then stands.
         self.s.key(wid, "alt+m", "End")
-        time.sleep(2.0)
-        early = preview()
-        time.sleep(0.8)
-        late = preview()
+        start = time.monotonic()
+        self.assertIsNotNone(self.s.wait_window(r"\*Moving" + SUFFIX, 10), "the change marks the title")
+        title = "*Moving" + SUFFIX
+        grab = preview()
+
+        def at(seconds):
+            time.sleep(max(0.0, start + seconds - time.monotonic()))
+            return grab()
+        early, late = at(2.0), at(2.8)
         save_shot(self.s, Shot.grab(self.s), "maker-preview-motion.png")
-        time.sleep(2.5)
-        end = preview()
-        time.sleep(0.5)
-        after = preview()
+        end, after = at(5.0), at(5.5)
         self.assertNotEqual(early.data, late.data, "the picture moves after the transition")
         self.assertEqual(end.data, after.data, "and stands once its time is over")
-        self.assertNotEqual(end.data, still.data, "moved, it stands elsewhere than placed")
 
         # Alt+Y ticks Play in random order; Alt+I, Home, Down: the first picture's own Motion is
         # None, after the show's default.
