@@ -19,6 +19,7 @@
 #include <package/SetupPackage.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -54,6 +55,35 @@ std::string CaptionStyleSummary(const IniFile& ini, const Text& text) {
   const std::string shadow = ini.ReadString("GLOBALSET", "CAPTIONSHADOW", "");
   if (!shadow.empty()) add(ParseCaptionShadow(shadow) ? "shadow" : "no shadow");
   return summary;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A MOTION value as the engine reads it ("Ken Burns"); one it does not know named with what the
+// engine does instead (`instead`).
+template <class Text>
+std::string MotionSummary(const std::string& value, const Text& text, const char* instead) {
+  for (PictureMotion motion : kPictureMotions) {
+    if (SameLetters(value, MotionValue(motion))) return MotionText(motion);
+  }
+  return text(value) + " (not none, zoom, pan or kenburns: " + instead + ")";
+}
+
+// GLOBALSET MOTION and ORDER, each only when the key is there.
+template <class Text>
+void ShowMotionAndOrder(const IniFile& ini, const Text& text, std::ostream& out, const std::string& in) {
+  const std::string motion = ini.ReadString("GLOBALSET", "MOTION", "");
+  if (!motion.empty()) out << in << "Motion: " << MotionSummary(motion, text, "as without it") << "\n";
+  const std::string order = ini.ReadString("GLOBALSET", "ORDER", "");
+  if (!order.empty()) {
+    out << in << "Order: "
+        << (ReadPlayOrder(ini) == PlayOrder::Shuffle ? std::string("random") : text(order) + " (not shuffle: as without it)")
+        << "\n";
+  }
 }
 
 // Byte and pixel size of a bitmap, checked as the engine and the installer check it before
@@ -185,6 +215,7 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
   out << in << "Screens: " << ScreensText(ReadMonitorMode(ini)) << "\n";
   const std::string captionStyle = CaptionStyleSummary(ini, text);
   if (!captionStyle.empty()) out << in << "Caption style: " << captionStyle << "\n";
+  ShowMotionAndOrder(ini, text, out, in);
   const std::vector<std::string> playList = BuildPlayList(ini, count);
   out << in << "Play list: COUNT " << count << ", " << playList.size() << " entries\n";
   const std::vector<PictureScale> scales = BuildScaleList(ini, count);
@@ -252,6 +283,10 @@ void InspectScreensaver(const ByteSource& file, Inspection& report) {
       out << "(never shown: after COUNT)";
     }
     out << "\n";
+    // A picture's own MOTION, even an empty one, wins over the show's: one the engine does not
+    // know keeps the picture still.
+    const std::string motion = ini.ReadString("Image" + std::to_string(index), "MOTION", "\x01");
+    if (index < shown && motion != "\x01") out << in << "      Motion: " << MotionSummary(motion, text, "still") << "\n";
     if (index < shown) {
       if (!failure.empty()) {
         report.Problem(where, failure);

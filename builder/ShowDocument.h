@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ struct ShowPicture {
   int wait = 3;         // display time in 2-second units (WAIT), 0 to 99; 0: until the show ends
   Placement placement = Placement::Fit;
   int effect = RandomEffect;  // TRANSITION: 0 (random) or 1 to 41
+  // MOTION of its section: how it moves whatever the show's default is; none: the show's.
+  std::optional<PictureMotion> motion;
   std::string dateTaken;      // EXIF "YYYY:MM:DD HH:MM:SS" when read (sorting by date)
 
   // Why the picture cannot be used (the badge); empty when it can. Pictures with a problem are
@@ -79,6 +82,8 @@ struct ShowSettings {
   int quality = 90;                      // JPEG quality of pictures encoded again
   int codePage = Utf8CodePage;           // HEADER CODEPAGE: the code page the texts are written in
   MonitorMode monitors = MonitorMode::Each;  // GLOBALSET MONITORS: every screen shows the show
+  PictureMotion motion = PictureMotion::None;  // GLOBALSET MOTION: how pictures move by default
+  PlayOrder order = PlayOrder::PlayList;       // GLOBALSET ORDER: shuffled, or in the play list's order
 
   // The captions' look (GLOBALSET CAPTIONCOLOR, CAPTIONSIZE, CAPTIONFONT, CAPTIONSHADOW) as
   // written; an opened show keeps the keys it had (none: the engine's plain captions).

@@ -12,9 +12,9 @@ bool SameSource(const PictureSource& a, const PictureSource& b) {
 
 bool SamePicture(const ShowPicture& a, const ShowPicture& b) {
   return SameSource(a.source, b.source) &&
-         std::tie(a.width, a.height, a.name, a.caption, a.local, a.wait, a.placement, a.effect, a.dateTaken,
-                  a.problem) == std::tie(b.width, b.height, b.name, b.caption, b.local, b.wait, b.placement,
-                                         b.effect, b.dateTaken, b.problem);
+         std::tie(a.width, a.height, a.name, a.caption, a.local, a.wait, a.placement, a.effect, a.motion,
+                  a.dateTaken, a.problem) == std::tie(b.width, b.height, b.name, b.caption, b.local, b.wait,
+                                                      b.placement, b.effect, b.motion, b.dateTaken, b.problem);
 }
 
 // Where a picture's bytes are: the pictures of two states are matched by it. In the path's own

@@ -82,6 +82,8 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
   show.globalTransition = text(ini.ReadString("GLOBALSET", "TRANSITION", "00"));
   show.globalScale = text(ini.ReadString("GLOBALSET", "SCALE", ""));
   show.monitors = ReadMonitorMode(ini);
+  show.motion = ParseMotion(ini.ReadString("GLOBALSET", "MOTION", ""));
+  show.order = ReadPlayOrder(ini);
   show.captionStyle = CaptionStyleKeys{text(ini.ReadString("GLOBALSET", "CAPTIONCOLOR", "")),
                                        text(ini.ReadString("GLOBALSET", "CAPTIONSIZE", "")),
                                        text(ini.ReadString("GLOBALSET", "CAPTIONFONT", "")),
@@ -124,6 +126,10 @@ void OpenScreensaver(const fs::path& path, const ByteSource& file, uint64_t base
     if (transition != "00") {
       if (const auto value = TryStrToInt(transition)) picture.effect = EffectOfTransitionValue(*value);
     }
+    // A picture's own MOTION wins over the show's, whatever it says (one the engine does not
+    // know keeps the picture still).
+    const std::string motion = ini.ReadString(section, "MOTION", "\x01");
+    if (motion != "\x01") picture.motion = ParseMotion(motion);
     picture.placement = PlacementOf(PlayListField(entry, 4, 1), index < scales.size() ? scales[index] : PictureScale::BySize);
     // Headers only, never pixels.
     try {

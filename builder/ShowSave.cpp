@@ -60,6 +60,9 @@ std::string SettingsText(const ShowDocument& doc, const std::vector<const ShowPi
   options.transition = text(show.globalTransition, "TRANSITION");
   options.scale = text(show.globalScale, "SCALE");
   options.monitors = MonitorModeValue(show.monitors);
+  // No key for still pictures or the play list's order: such a show is written as it always was.
+  if (show.motion != PictureMotion::None) options.motion = MotionValue(show.motion);
+  if (show.order == PlayOrder::Shuffle) options.order = "shuffle";
   options.captionStyle = CaptionStyleKeys{text(show.captionStyle.color, "the caption colour"),
                                           text(show.captionStyle.size, "the caption size"),
                                           text(show.captionStyle.font, "the caption font"),
@@ -74,6 +77,7 @@ std::string SettingsText(const ShowDocument& doc, const std::vector<const ShowPi
     settings.transition = TwoDigits(std::clamp(picture.effect, RandomEffect, LastEffect));
     settings.caption = text(picture.caption, "the caption");
     settings.scale = PictureScaleText(picture.placement, show.globalScale);
+    if (picture.motion) settings.motion = MotionValue(*picture.motion);
     options.pictures.push_back(settings);
   }
   return BuildSettingsText(options);

@@ -4,6 +4,9 @@
 #include <effects/FxPacing.h>
 #include <effects/FxPixelCanvas.h>
 #include <effects/FxRecordingCanvas.h>
+#include <package/PictureView.h>
+
+#include <utility>
 
 #include "ui/WinGdi.h"
 
@@ -19,7 +22,7 @@ Bitmap24 PreviewSized(const Bitmap24& picture, int width, int height) {
 }  // namespace
 
 EffectPreview::EffectPreview(HWND parent, int left, int top, int width, int height, int id)
-    : width_(width), height_(height), frame_(width, height) {
+    : width_(width), height_(height), frame_(width, height), chooser_(GetTickCount64()) {
   Create(L"PicShowMakerEffectPreview", L"Effect preview", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
          left, top, width + 2, height + 2, parent);
   SetWindowLongPtrW(Handle(), GWLP_ID, id);
@@ -28,6 +31,7 @@ EffectPreview::EffectPreview(HWND parent, int left, int top, int width, int heig
 void EffectPreview::Resize(int width, int height) {
   KillTimer(Handle(), kFrameTimer);
   playing_ = false;
+  moves_ = false;
   width_ = width, height_ = height;
   frame_ = Bitmap24(width, height);
   InvalidateRect(Handle(), nullptr, FALSE);
@@ -35,9 +39,19 @@ void EffectPreview::Resize(int width, int height) {
 
 void EffectPreview::Clear() { Resize(width_, height_); }
 
-void EffectPreview::Play(const Bitmap24& from, const Bitmap24& to, int effect, int boxWidth) {
+void EffectPreview::Play(const Bitmap24& from, const Bitmap24& to, int effect, int boxWidth,
+                         PreviewMotion motion) {
   frame_ = PreviewSized(from, width_, height_);
   to_ = PreviewSized(to, width_, height_);
+  moves_ = motion.kind != PictureMotion::None && !motion.view.picture.Empty() && motion.view.place.width > 0 &&
+           motion.view.place.height > 0;
+  if (moves_) {
+    view_ = std::move(motion.view);
+    const PictureWindow& shown = view_.shown;
+    path_ = chooser_.Next(motion.kind, ViewWindow{shown.left, shown.top, shown.width, shown.height});
+    // The transition uncovers the picture as its move starts.
+    DrawMotion(0, to_);
+  }
   copies_ = FxRecordEffect(static_cast<uint8_t>(effect), FxRect{0, 0, width_, height_},
                            static_cast<uint8_t>(boxWidth));
   done_ = 0;
@@ -56,12 +70,22 @@ void EffectPreview::Tick() {
     InvalidateRect(Handle(), nullptr, FALSE);
   }
   if (done_ >= copies_.size()) {
-    // The end shows the whole new picture, whatever the effect left uncovered.
+    // The end shows the whole new picture, whatever the effect left uncovered; a moving one then
+    // moves until its (shortened) standing time is over.
     frame_ = to_;
+    const double t = moves_ ? PacedProgress(static_cast<double>(elapsed) - kTransitionMs, kMotionPreviewMs) : 1;
+    if (moves_) DrawMotion(t, frame_);
     InvalidateRect(Handle(), nullptr, FALSE);
-    KillTimer(Handle(), kFrameTimer);
-    playing_ = false;
+    if (t >= 1) {
+      KillTimer(Handle(), kFrameTimer);
+      playing_ = false;
+    }
   }
+}
+
+void EffectPreview::DrawMotion(double t, Bitmap24& frame) const {
+  const ViewWindow w = WindowAt(path_, t);
+  DrawPictureView(view_.picture, PictureWindow{w.left, w.top, w.width, w.height}, frame, view_.place);
 }
 
 LRESULT EffectPreview::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

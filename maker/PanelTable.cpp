@@ -50,6 +50,19 @@ std::vector<std::string> ScreenTexts() {
   return items;
 }
 
+// The show's Motion list, in the order of PictureMotion; a picture's list starts with the show's.
+std::vector<std::string> MotionTexts() {
+  std::vector<std::string> items;
+  for (PictureMotion motion : kPictureMotions) items.push_back(MotionText(motion));
+  return items;
+}
+
+std::vector<std::string> PictureMotionTexts() {
+  std::vector<std::string> items = MotionTexts();
+  items.insert(items.begin(), "Show's default");
+  return items;
+}
+
 std::vector<std::string> CaptionSizeTexts() {
   std::vector<std::string> items;
   for (const std::string& size : CaptionSizeChoices()) {
@@ -133,11 +146,18 @@ const std::vector<PanelRow>& PanelRows() {
        [](const S&, const P& p) { return Text(std::to_string(BoxWidthOf(p.placement)) + " (follows the placement)"); }},
       {"", RowKind::Preview, IdPreview, true, nullptr},
       {"&Play", RowKind::Play, IdPlay, true, nullptr},
+      // After the preview, so that the rows above keep their places.
+      {"Mot&ion:", RowKind::Choice, IdMotion, true, "Change motion", false, PictureMotionTexts,
+       [](const S&, const P& p) { return Index(p.motion ? 1 + static_cast<int>(*p.motion) : 0); },
+       [](const PanelValue& v, S&, P& p) {
+         p.motion.reset();
+         if (v.index > 0) p.motion = kPictureMotions[v.index - 1];
+       }},
       {"Show", RowKind::Heading, 0, false, nullptr},
       {"T&op caption:", RowKind::Text, IdTopCaption, false, "Edit top caption", true, nullptr,
        [](const S& s, const P&) { return Text(s.caption); },
        [](const PanelValue& v, S& s, P&) { s.caption = v.text; }},
-      {"Backgro&und:", RowKind::Button, IdBackground, false, "Change background", false, nullptr,
+      {"&Background:", RowKind::Button, IdBackground, false, "Change background", false, nullptr,
        [](const S& s, const P&) { return Text(ReadableColorName(s.background) + "\u2026"); }},
       {"Caption fo&nt:", RowKind::Text, IdCaptionFont, false, "Change caption font", false, nullptr,
        [](const S& s, const P&) { return Text(s.captionStyle.font); },
@@ -158,7 +178,7 @@ const std::vector<PanelRow>& PanelRows() {
        [](const S& s, const P&) { return Index(ParseCaptionShadow(s.captionStyle.shadow) ? 1 : 0); },
        [](const PanelValue& v, S& s, P&) { s.captionStyle.shadow = v.index == 1 ? "1" : ""; }},
       {"", RowKind::Sample, IdCaptionSample, false, nullptr},
-      {"&Shrink to:", RowKind::Choice, IdShrink, false, "Change size to shrink to", false, ShrinkTexts,
+      {"Shrin&k to:", RowKind::Choice, IdShrink, false, "Change size to shrink to", false, ShrinkTexts,
        [](const S& s, const P&) {
          const auto& choices = ShrinkChoices();
          for (size_t i = 0; i < choices.size(); ++i) {
@@ -182,9 +202,15 @@ const std::vector<PanelRow>& PanelRows() {
       {"Sc&reens:", RowKind::Choice, IdScreens, false, "Change screens", false, ScreenTexts,
        [](const S& s, const P&) { return Index(static_cast<int>(s.monitors)); },
        [](const PanelValue& v, S& s, P&) { s.monitors = static_cast<MonitorMode>(v.index); }},
-      {"&Music:", RowKind::Button, IdMusic, false, "Change music", false, nullptr,
+      {"&Motion:", RowKind::Choice, IdShowMotion, false, "Change default motion", false, MotionTexts,
+       [](const S& s, const P&) { return Index(static_cast<int>(s.motion)); },
+       [](const PanelValue& v, S& s, P&) { s.motion = kPictureMotions[v.index]; }},
+      {"Pla&y in random order", RowKind::Check, IdRandomOrder, false, "Change random order", false, nullptr,
+       [](const S& s, const P&) { return Index(s.order == PlayOrder::Shuffle ? 1 : 0); },
+       [](const PanelValue& v, S& s, P&) { s.order = v.index == 1 ? PlayOrder::Shuffle : PlayOrder::PlayList; }},
+      {"M&usic:", RowKind::Button, IdMusic, false, "Change music", false, nullptr,
        [](const S& s, const P&) { return MusicButton(s); }},
-      {"Setup t&itle:", RowKind::Text, IdSetupTitle, false, "Edit Setup title", false, nullptr,
+      {"&Setup title:", RowKind::Text, IdSetupTitle, false, "Edit Setup title", false, nullptr,
        [](const S& s, const P&) { return Text(s.setupTitle); },
        [](const PanelValue& v, S& s, P&) { s.setupTitle = v.text; }},
       {"Setup &logo:", RowKind::Button, IdLogo, false, "Change Setup logo", false, nullptr,

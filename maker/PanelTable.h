@@ -29,6 +29,7 @@ enum PanelId : int {
   IdScreens,
 
   IdCaptionFont, IdCaptionSize, IdCaptionColor, IdCaptionShadow, IdCaptionSample,
+  IdMotion, IdShowMotion, IdRandomOrder,
   LabelIdOffset = 100,  // a row's label has the row's id plus this
   MarkIdOffset = 200,   // the warning sign beside a caption's label, the row's id plus this
 };

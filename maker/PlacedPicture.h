@@ -5,6 +5,7 @@
 // is checked natively.
 #include <base/Bitmap24.h>
 #include <builder/ShowDocument.h>
+#include <package/PictureView.h>
 
 #include <cstdint>
 
@@ -27,5 +28,18 @@ PictureArea ThumbnailPictureArea(const Bitmap24& thumbnail);
 // unknown, 0).
 Bitmap24 PlacedPicture(const Bitmap24& thumbnail, Placement placement, int pictureWidth, int pictureHeight,
                        int width, int height, const uint8_t rgb[3]);
+
+// Where PlacedPicture puts the picture: the thumbnail's picture without its bars, the rectangle
+// of the preview it covers (cut to the preview) and the part of the picture shown there, in the
+// picture's pixels. A moving picture's path runs inside that part (so a filled picture never
+// shows its edge) and each of its windows is drawn into that rectangle by DrawPictureView. All
+// empty without a thumbnail.
+struct PlacedView {
+  Bitmap24 picture;
+  PixelRect place;
+  PictureWindow shown;
+};
+PlacedView PlacedViewOf(const Bitmap24& thumbnail, Placement placement, int pictureWidth, int pictureHeight, int width,
+                        int height);
 
 }  // namespace maker

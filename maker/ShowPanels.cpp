@@ -7,6 +7,7 @@
 #include <effects/FxRandom.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "maker/MakerSettings.h"
 #include "maker/PlacedPicture.h"
@@ -284,7 +285,10 @@ void ShowPanels::Apply(const PanelRow& row, HWND control) {
   if (row.marked || row.id == maker::IdCodePage) CheckCaption();
   if (maker::IsCaptionStyleRow(row.id) || row.id == maker::IdTopCaption) ShowCaptionSample();
   if (row.id == maker::IdPlacement) ShowSelection();  // the box width follows
-  if (row.id == maker::IdEffect || row.id == maker::IdPlacement) PlayPreview();
+  if (row.id == maker::IdEffect || row.id == maker::IdPlacement || row.id == maker::IdMotion ||
+      row.id == maker::IdShowMotion) {
+    PlayPreview();
+  }
 }
 
 void ShowPanels::OnCommand(int id, int code, HWND control) {
@@ -486,7 +490,15 @@ void ShowPanels::PlayPreview() {
     return maker::PlacedPicture(owner_.PictureOf(picture), picture.placement, picture.width, picture.height,
                                 preview_->Width(), preview_->Height(), rgb);
   };
-  preview_->Play(placed(before), placed(p), effect, BoxWidthOf(p.placement));
+  const Bitmap24 from = placed(before), to = placed(p);
+  // The picture then moves as it will in the show: its own motion, else the show's.
+  PreviewMotion motion;
+  motion.kind = p.motion.value_or(doc_.show.motion);
+  if (motion.kind != PictureMotion::None) {
+    motion.view = maker::PlacedViewOf(owner_.PictureOf(p), p.placement, p.width, p.height, preview_->Width(),
+                                      preview_->Height());
+  }
+  preview_->Play(from, to, effect, BoxWidthOf(p.placement), std::move(motion));
 }
 
 void ShowPanels::ClearPreview() { preview_->Clear(); }

@@ -1,8 +1,8 @@
 #pragma once
 // PicShow Maker's right panel: the selected pictures' settings (caption, display time, placement,
-// effect, with the live effect preview) and the show's settings (top caption, background, the
-// captions' style with a sample drawn as the show draws it, size to shrink to, code page, music,
-// Setup title and logo). Every row comes from the one table of
+// effect, motion, with the live effect preview) and the show's settings (top caption, background,
+// the captions' style with a sample drawn as the show draws it, size to shrink to, code page,
+// screens, motion, order, music, Setup title and logo). Every row comes from the one table of
 // maker/PanelTable.h: it makes the row's controls, lays them out, fills them from the show and
 // applies their changes to it. The panel is a child window that scrolls when the window is too
 // low for it.

@@ -143,7 +143,9 @@ std::string BuildSettingsText(const SettingsTextOptions& options) {
                  {"CAPTIONCOLOR", options.captionStyle.color},
                  {"CAPTIONSIZE", options.captionStyle.size},
                  {"CAPTIONFONT", options.captionStyle.font},
-                 {"CAPTIONSHADOW", options.captionStyle.shadow}});
+                 {"CAPTIONSHADOW", options.captionStyle.shadow},
+                 {"MOTION", options.motion},
+                 {"ORDER", options.order}});
   for (size_t n = 0; n < options.pictures.size(); ++n) {
     const PictureSettings& picture = options.pictures[n];
     AppendSection(text, "Image" + std::to_string(n),
@@ -153,7 +155,7 @@ std::string BuildSettingsText(const SettingsTextOptions& options) {
                    {"SIZE", picture.size},
                    {"TRANSITION", picture.transition},
                    {"CAPTION", picture.caption}},
-                  {{"SCALE", picture.scale}});
+                  {{"SCALE", picture.scale}, {"MOTION", picture.motion}});
   }
   return text;
 }

@@ -51,6 +51,7 @@ struct PictureSettings {
   std::string transition = "00";
   std::string caption;
   std::string scale = "";  // this picture's SCALE when not empty; GLOBALSET SCALE rules otherwise
+  std::string motion;      // this picture's MOTION when not empty; GLOBALSET MOTION rules otherwise
 };
 // GLOBALSET's caption style as written: CAPTIONCOLOR, CAPTIONSIZE, CAPTIONFONT and CAPTIONSHADOW
 // (read by ReadCaptionStyle); an empty value is not written.
@@ -75,6 +76,8 @@ struct SettingsTextOptions {
   std::string monitors;  // GLOBALSET MONITORS (each or match) when not empty; the primary otherwise
 
   CaptionStyleKeys captionStyle;
+  std::string motion;  // GLOBALSET MOTION, every picture's unless its own says otherwise; none when empty
+  std::string order;   // GLOBALSET ORDER (shuffle) when not empty; the play list's order otherwise
   std::vector<PictureSettings> pictures;  // sections Image0, Image1, ...
 };
 std::string BuildSettingsText(const SettingsTextOptions& options);

@@ -498,6 +498,24 @@ std::vector<PictureMotion> BuildMotionList(const IniFile& ini, int16_t count) {
   return PerPicture(ini, count, "MOTION", ParseMotion);
 }
 
+const char* MotionValue(PictureMotion motion) {
+  switch (motion) {
+    case PictureMotion::Zoom: return "zoom";
+    case PictureMotion::Pan: return "pan";
+    case PictureMotion::KenBurns: return "kenburns";
+    default: return "none";
+  }
+}
+
+const char* MotionText(PictureMotion motion) {
+  switch (motion) {
+    case PictureMotion::Zoom: return "Zoom";
+    case PictureMotion::Pan: return "Pan";
+    case PictureMotion::KenBurns: return "Ken Burns";
+    default: return "None";
+  }
+}
+
 PlayOrder ReadPlayOrder(const IniFile& ini) {
   return SameText(ini.ReadString("GLOBALSET", "ORDER", ""), "shuffle") ? PlayOrder::Shuffle : PlayOrder::PlayList;
 }

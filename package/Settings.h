@@ -160,6 +160,13 @@ PictureMotion ParseMotion(std::string_view text);
 // MOTION of pictures 0 to count in order (none when count is negative): each picture's own key,
 // or, where its section has none, GLOBALSET MOTION.
 std::vector<PictureMotion> BuildMotionList(const IniFile& ini, int16_t count);
+// The MOTION value a writer gives each kind ("none", "zoom", "pan", "kenburns"), and the words
+// the tools show it in ("None", "Zoom", "Pan", "Ken Burns").
+const char* MotionValue(PictureMotion motion);
+const char* MotionText(PictureMotion motion);
+// Every kind, in the order of PictureMotion (the order the tools list them in).
+inline constexpr PictureMotion kPictureMotions[] = {PictureMotion::None, PictureMotion::Zoom, PictureMotion::Pan,
+                                                    PictureMotion::KenBurns};
 
 // GLOBALSET ORDER: "shuffle" without regard to case plays each pass through the show in a new
 // random order; anything else, or no key, plays the play list's order.

@@ -7,7 +7,8 @@ pictures and settings and becomes a Setup file (Ctrl+Shift+S); a save cancelled 
 nothing; Try it (F5) plays the show full screen from a temporary file that goes afterwards.
 Unsaved work: the title's "*", the question on closing and on New (Cancel keeps everything, Save
 saves and goes on), Undo and Redo, the recent shows; a text box keeps its own keys (Ctrl+A,
-Home, Delete); the panel is drawn whole after maximize, restore and shrink, and scrolls."""
+Home, Delete); the panel is drawn whole after maximize, restore and shrink, and scrolls; motion
+and random order chosen by keys move the preview's picture and are saved."""
 import glob
 import os
 import shutil
@@ -795,6 +796,67 @@ class MakerEditingTest(MakerSession):
         self.assertIn("CAPTION=unset", pictures[0])
         for other in pictures[1:]:
             self.assertEqual([line for line in other if line.startswith("CAPTION=")], ["CAPTION="], other)
+
+
+class MakerMotionTest(MakerSession):
+    """Motion and random order chosen by keys: the preview moves the picture after its transition
+    (its screen is sampled against the clock, so the class runs alone), and the saved show carries
+    the keys picpack inspect names."""
+    E2E_SERIAL = True
+
+    def test_motion_and_random_order_chosen_by_keys_move_the_preview_and_are_saved(self):
+        folder = self.s.drive_c("photos", "Moving")
+        os.makedirs(folder)
+        for n in range(2):
+            photo_jpeg(folder, f"{n}.jpg", 640, 480, seed=7 + n)
+        self.start_maker(self.s.windows_path(folder))
+        wid = self.s.wait_window("Moving" + SUFFIX, 30)
+        self.assertIsNotNone(wid)
+        _, corner, _ = self.layout(wid)
+        self.assertIsNotNone(self.wait_thumbnails(corner, 2))
+        x, y, w, h = self.thumb_box(corner, 0, 3)
+        self.s.click(x + w // 2, y + h // 2)
+        time.sleep(2)  # the selection's own preview ends
+        title = "Moving" + SUFFIX
+
+        def preview():
+            # Inside the preview's border, wherever the panel has scrolled it to.
+            left, top, _, _ = self.control(title, "PicShowMakerEffectPreview", "Effect preview")
+            return lambda: Shot.grab(self.s, left + 1, top + 1, PREVIEW_W, PREVIEW_H)
+        # Alt+M, End: the show's Motion is Ken Burns, the last choice (the panel scrolls to it);
+        # the preview plays again, and after its transition (1.5 s) the picture moves for 2 s,
+        # then stands.
+        self.s.key(wid, "alt+m", "End")
+        start = time.monotonic()
+        self.assertIsNotNone(self.s.wait_window(r"\*Moving" + SUFFIX, 10), "the change marks the title")
+        title = "*Moving" + SUFFIX
+        grab = preview()
+
+        def at(seconds):
+            time.sleep(max(0.0, start + seconds - time.monotonic()))
+            return grab()
+        early, late = at(2.0), at(2.8)
+        save_shot(self.s, Shot.grab(self.s), "maker-preview-motion.png")
+        end, after = at(5.0), at(5.5)
+        self.assertNotEqual(early.data, late.data, "the picture moves after the transition")
+        self.assertEqual(end.data, after.data, "and stands once its time is over")
+
+        # Alt+Y ticks Play in random order; Alt+I, Home, Down: the first picture's own Motion is
+        # None, after the show's default.
+        self.s.key(wid, "alt+y")
+        self.s.key(wid, "alt+i", "Home", "Down")
+        time.sleep(0.5)
+        save_shot(self.s, Shot.grab(self.s), "maker-motion-rows.png")
+        target = os.path.join(self.out, "Moving.scr")
+        self.choose_file(wid, "ctrl+s", "Save screensaver", target)
+        lines = self.written_settings(target)
+        self.assertIn("MOTION=kenburns", section(lines, "GLOBALSET"))
+        self.assertIn("ORDER=shuffle", section(lines, "GLOBALSET"))
+        self.assertIn("MOTION=none", section(lines, "Image0"))
+        self.assertEqual([line for line in section(lines, "Image1") if line.startswith("MOTION")], [])
+        _, report = inspect(target)
+        for line in ("Motion: Ken Burns\n", "Order: random\n", "      Motion: None\n"):
+            self.assertIn(line, report)
 
 
 class MakerWindowSizeTest(MakerSession):

@@ -286,6 +286,50 @@ TEST_F(BuildTest, MonitorsWritesEachOrMatchAndInspectNamesIt) {
   EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("x.scr"), "--monitors", "all", "a.jpg"}), 2);
 }
 
+TEST_F(BuildTest, MotionAndOrderWriteTheirKeysOnlyWhenAskedAndInspectNamesThem) {
+  struct Case {
+    std::vector<std::string> options;
+    const char *motion, *order;  // as written; "<none>": no such key
+    const char *motionLine, *orderLine;  // inspect's lines; "": none
+  };
+  const Case cases[] = {
+      {{}, "<none>", "<none>", "", ""},
+      {{"--motion", "kenburns"}, "kenburns", "<none>", "Motion: Ken Burns\n", ""},
+      {{"--motion", "zoom", "--order", "shuffle"}, "zoom", "shuffle", "Motion: Zoom\n", "Order: random\n"},
+      {{"--order", "shuffle", "--motion", "pan"}, "pan", "shuffle", "Motion: Pan\n", "Order: random\n"},
+      {{"--motion", "pan", "--motion", "none", "--order", "shuffle", "--order", "list"}, "<none>", "<none>", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-e", engine, "-o", Out("Moving.scr"), "-q"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back((scratch / "Trip").u8string());
+    std::string err;
+    ASSERT_EQ(RunBuild(args, &err), 0) << err;
+    const std::string what = c.options.empty() ? "default" : c.options[1];
+    IniFile ini(ReadShow(scratch / "Moving.scr").settings);
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "MOTION", "<none>"), c.motion) << what;
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "ORDER", "<none>"), c.order) << what;
+    std::string report;
+    RunInspect(Out("Moving.scr"), report);
+    for (const auto& [line, key] : {std::pair{c.motionLine, "Motion:"}, std::pair{c.orderLine, "Order:"}}) {
+      EXPECT_EQ(report.find(*line ? line : key) != std::string::npos, *line != 0) << what << "\n" << report;
+    }
+  }
+  // Still pictures in the play list's order, asked for or not, are the show picpack always wrote.
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Asked.scr"), "-q", "--motion", "none", "--order", "list",
+                      (scratch / "Trip").u8string()}), 0);
+  ASSERT_EQ(RunBuild({"-e", engine, "-o", Out("Plain.scr"), "-q", (scratch / "Trip").u8string()}), 0);
+  EXPECT_EQ(ReadTestFile(scratch / "Asked.scr"), ReadTestFile(scratch / "Plain.scr"));
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--motion", "kenburn"}, {"--motion", "Zoom"}, {"--motion", ""}, {"--order", "random"}, {"--order", ""}}) {
+    std::string err;
+    EXPECT_EQ(RunBuild({"-e", engine, "-o", Out("Bad.scr"), bad[0], bad[1], (scratch / "Trip").u8string()}, &err), 2)
+        << bad[0] << " " << bad[1];
+    EXPECT_NE(err.find(bad[0] + " must be"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(scratch / "Bad.scr"));
+  }
+}
+
 TEST_F(BuildTest, UsageErrorsExitWith2) {
   const std::vector<std::vector<std::string>> cases = {
       {"-e", engine, "-o", Out("x.scr")},                                  // no pictures

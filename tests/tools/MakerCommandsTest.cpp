@@ -9,7 +9,9 @@
 #include <package/Settings.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -126,6 +128,7 @@ TEST(MakerPanel, RowsWriteWhatTheyReadBack) {
       {IdEffect, {"", 41}},           {IdTopCaption, {"Family", -1}}, {IdShrink, {"", 3}},
       {IdCodePage, {"", 8}},          {IdSetupTitle, {"Our summer", -1}},
       {IdScreens, {"", 2}},
+      {IdMotion, {"", 4}},            {IdShowMotion, {"", 2}},       {IdRandomOrder, {"", 1}},
   };
   for (const Case& c : cases) {
     const PanelRow* row = FindRow(c.id);
@@ -143,6 +146,9 @@ TEST(MakerPanel, RowsWriteWhatTheyReadBack) {
   EXPECT_EQ(show.fitWidth, 0);
   EXPECT_EQ(show.codePage, 949);
   EXPECT_EQ(show.monitors, MonitorMode::Match);
+  EXPECT_EQ(picture.motion, std::optional<PictureMotion>(PictureMotion::KenBurns));
+  EXPECT_EQ(show.motion, PictureMotion::Pan);
+  EXPECT_EQ(show.order, PlayOrder::Shuffle);
   EXPECT_EQ(FindRow(IdBoxWidth)->read(show, picture).text, "4 (follows the placement)");
 }
 
@@ -171,6 +177,37 @@ TEST(MakerPanel, CaptionStyleRowsWriteTheKeysAsTheEngineReadsThem) {
   }
   for (int id : {IdCaptionFont, IdCaptionSize, IdCaptionColor, IdCaptionShadow}) EXPECT_TRUE(IsCaptionStyleRow(id));
   EXPECT_FALSE(IsCaptionStyleRow(IdCaptionSample));
+}
+
+TEST(MakerPanel, MotionRowsOfferTheShowsDefaultAndEveryMoveTheEngineKnows) {
+  // Each choice of a picture's list, the MOTION its section gets, and the show's list.
+  struct Case {
+    const char* text;
+    const char* key;  // "<none>": the picture follows the show's
+  };
+  const Case cases[] = {{"Show's default", "<none>"}, {"None", "none"}, {"Zoom", "zoom"}, {"Pan", "pan"},
+                        {"Ken Burns", "kenburns"}};
+  const PanelRow* row = FindRow(IdMotion);
+  ASSERT_EQ(row->choices().size(), std::size(cases));
+  ShowSettings show;
+  ShowPicture picture;
+  EXPECT_EQ(row->read(show, picture).index, 0);  // a new picture moves as the show does
+  for (int i = static_cast<int>(std::size(cases)) - 1; i >= 0; --i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(row->choices()[static_cast<size_t>(i)], c.text);
+    row->write(PanelValue{"", i}, show, picture);
+    EXPECT_EQ(picture.motion ? MotionValue(*picture.motion) : "<none>", std::string(c.key)) << c.text;
+    EXPECT_EQ(ParseMotion(c.key), picture.motion.value_or(PictureMotion::None)) << c.text;
+    if (i > 0) {
+      EXPECT_EQ(FindRow(IdShowMotion)->choices()[static_cast<size_t>(i - 1)], c.text);
+    }
+  }
+  EXPECT_EQ(FindRow(IdShowMotion)->choices().size(), std::size(cases) - 1);
+  EXPECT_EQ(FindRow(IdShowMotion)->read(show, picture).index, 0);  // a new show's pictures stand still
+  EXPECT_EQ(FindRow(IdRandomOrder)->read(show, picture).index, 0);
+  FindRow(IdRandomOrder)->write(PanelValue{"", 1}, show, picture);
+  FindRow(IdRandomOrder)->write(PanelValue{"", 0}, show, picture);
+  EXPECT_EQ(show.order, PlayOrder::PlayList);
 }
 
 TEST(MakerPanel, ButtonsNameTheFileTheShowCarries) {

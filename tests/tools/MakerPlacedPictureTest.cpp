@@ -1,7 +1,9 @@
 // The effect preview's pictures placed as the show places them, over the show's background.
 #include <gtest/gtest.h>
 
+#include <engine/PictureMotion.h>
 #include <maker/PlacedPicture.h>
+#include <package/PictureView.h>
 
 namespace {
 using maker::PlacedPicture;
@@ -68,6 +70,53 @@ TEST(MakerPlacedPicture, NoPictureYetShowsTheBackground) {
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 8; ++x) EXPECT_TRUE(Is(placed, x, y, Blue));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MakerPlacedPicture, AMovingPictureMovesWithinThePartOfItThePlacementShows) {
+  // The upright 8 x 12 picture of the cases above in a 32 x 18 preview: where it stands and the
+  // part of the picture shown there.
+  struct Case {
+    Placement placement;
+    int pictureWidth, pictureHeight;
+    PixelRect place;
+    PictureWindow shown;
+  };
+  const Case cases[] = {
+      {Placement::Fit, 0, 0, {10, 0, 12, 18}, {0, 0, 8, 12}},
+      // 32 x 48 reaching 15 rows past each edge: the middle 4.5 rows of the picture are shown.
+      {Placement::Fill, 0, 0, {0, 0, 32, 18}, {0, 3.75, 8, 4.5}},
+      {Placement::Stretched, 0, 0, {0, 0, 32, 18}, {0, 0, 8, 12}},
+      {Placement::Centred, 720, 480, {12, 3, 8, 12}, {0, 0, 8, 12}},
+  };
+  const Bitmap24 thumbnail = Thumbnail(8, 12, Red);
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(static_cast<int>(c.placement));
+    const maker::PlacedView view = maker::PlacedViewOf(thumbnail, c.placement, c.pictureWidth, c.pictureHeight, 32, 18);
+    EXPECT_EQ((std::vector<int>{view.picture.width, view.picture.height}), (std::vector<int>{8, 12})) << what;
+    EXPECT_EQ((std::vector<int>{view.place.left, view.place.top, view.place.width, view.place.height}),
+              (std::vector<int>{c.place.left, c.place.top, c.place.width, c.place.height})) << what;
+    EXPECT_EQ((std::vector<double>{view.shown.left, view.shown.top, view.shown.width, view.shown.height}),
+              (std::vector<double>{c.shown.left, c.shown.top, c.shown.width, c.shown.height})) << what;
+    // Every move of every kind, drawn over the placed picture at its start, middle and end,
+    // covers the same rectangle with the picture alone: never a black bar, never the background.
+    const Bitmap24 placed = PlacedPicture(thumbnail, c.placement, c.pictureWidth, c.pictureHeight, 32, 18, Blue);
+    const ViewWindow shown{view.shown.left, view.shown.top, view.shown.width, view.shown.height};
+    for (PictureMotion kind : {PictureMotion::Zoom, PictureMotion::Pan, PictureMotion::KenBurns}) {
+      for (int move = 0; move < MotionMoveCount(kind); ++move) {
+        for (double t : {0.0, 0.5, 1.0}) {
+          const ViewWindow w = WindowAt(MotionPathOf(kind, move, shown), t);
+          Bitmap24 frame = placed;
+          DrawPictureView(view.picture, PictureWindow{w.left, w.top, w.width, w.height}, frame, view.place);
+          EXPECT_EQ(frame.pixels, placed.pixels) << what << " " << MotionValue(kind) << " " << move << " at " << t;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(maker::PlacedViewOf(Bitmap24(), Placement::Fit, 0, 0, 32, 18).place.width, 0);
 }
 
 }  // namespace

@@ -116,6 +116,33 @@ TEST_F(PackageCommandsTest, InspectShowsTheCaptionStyleAsTheEngineReadsIt) {
   }
 }
 
+TEST_F(PackageCommandsTest, InspectNamesTheMotionAndOrderAsTheEngineReadsThem) {
+  struct Case {
+    std::string settings;
+    std::vector<const char*> lines;  // each in the report
+    std::vector<const char*> absent;
+  };
+  const std::string head = "[HEADER]\r\nCOUNT=1\r\n[GLOBALSET]\r\n";
+  const Case cases[] = {
+      {head, {}, {"Motion:", "Order:"}},
+      {head + "MOTION=KenBurns\r\nORDER=Shuffle\r\n[Image1]\r\nMOTION=pan\r\n",
+       {"Motion: Ken Burns\n", "Order: random\n", "\"\"\n      Motion: Pan\n"}, {"Motion: None"}},
+      {head + "MOTION=spin\r\nORDER=list\r\n[Image0]\r\nMOTION=none\r\n[Image1]\r\nMOTION=wobble\r\n",
+       {"Motion: spin (not none, zoom, pan or kenburns: as without it)\n",
+        "Order: list (not shuffle: as without it)\n", "      Motion: None\n",
+        "      Motion: wobble (not none, zoom, pan or kenburns: still)\n"},
+       {"Order: random"}},
+      // A picture's own key, empty, keeps it still whatever the show's says.
+      {head + "MOTION=zoom\r\n[Image0]\r\nMOTION=\r\n", {"Motion: Zoom\n", "      Motion:  (not none"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Inspect(Build("Moving.scr", c.settings), out), 0) << out;
+    for (const char* line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    for (const char* line : c.absent) EXPECT_EQ(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+}
+
 TEST_F(PackageCommandsTest, InspectNamesWhatTheEngineWouldMeetInBrokenFiles) {
   const std::string image = "[Image0]\r\nWAIT=01\r\n[Image1]\r\nWAIT=01\r\n";
   const std::string good = "[HEADER]\r\nCOUNT=1\r\n" + image;

@@ -384,6 +384,52 @@ TEST_F(ShowFileTest, TheScreensAShowPlaysOnAreReadBackAndWrittenAsTheyWere) {
   }
 }
 
+TEST_F(ShowFileTest, MotionAndOrderAreReadBackAndWrittenAsTheyWere) {
+  const ShowDocument fresh;  // a new show: still pictures in the play list's order
+  EXPECT_EQ(fresh.show.motion, PictureMotion::None);
+  EXPECT_EQ(fresh.show.order, PlayOrder::PlayList);
+  struct Case {
+    std::vector<std::string> options;
+    PictureMotion motion;
+    PlayOrder order;
+  };
+  const Case cases[] = {
+      {{}, PictureMotion::None, PlayOrder::PlayList},
+      {{"--motion", "kenburns", "--order", "shuffle"}, PictureMotion::KenBurns, PlayOrder::Shuffle},
+      {{"--motion", "pan"}, PictureMotion::Pan, PlayOrder::PlayList},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.push_back(Path("Trip"));
+    Build(options, "Moving.scr");
+    ShowDocument doc = OpenShow(scratch / "Moving.scr");
+    const std::string what = c.options.empty() ? "default" : c.options[1];
+    EXPECT_EQ(doc.show.motion, c.motion) << what;
+    EXPECT_EQ(doc.show.order, c.order) << what;
+    for (const ShowPicture& picture : doc.pictures) EXPECT_FALSE(picture.motion) << what;
+    SaveScreensaver(doc, scratch / "Again.scr", engine);
+    EXPECT_EQ(ReadTestFile(scratch / "Again.scr"), ReadTestFile(scratch / "Moving.scr")) << what;
+
+    // A picture's own motion, still among moving ones too, goes into its section; the show's
+    // default and order as the engine reads them; and they open again as they were saved.
+    doc.pictures[0].motion = PictureMotion::None;
+    doc.pictures[2].motion = PictureMotion::Zoom;
+    doc.show.motion = PictureMotion::KenBurns;
+    doc.show.order = PlayOrder::PlayList;
+    SaveScreensaver(doc, scratch / "Again.scr", engine);
+    IniFile ini(ReadShow(scratch / "Again.scr").settings);
+    EXPECT_EQ(BuildMotionList(ini, 2), (std::vector<PictureMotion>{PictureMotion::None, PictureMotion::KenBurns,
+                                                                    PictureMotion::Zoom})) << what;
+    EXPECT_EQ(ini.ReadString("Image1", "MOTION", "<none>"), "<none>") << what;
+    EXPECT_EQ(ini.ReadString("GLOBALSET", "ORDER", "<none>"), "<none>") << what;
+    const ShowDocument again = OpenShow(scratch / "Again.scr");
+    EXPECT_EQ(again.pictures[0].motion, std::optional<PictureMotion>(PictureMotion::None)) << what;
+    EXPECT_EQ(again.pictures[1].motion, std::nullopt) << what;
+    EXPECT_EQ(again.pictures[2].motion, std::optional<PictureMotion>(PictureMotion::Zoom)) << what;
+    EXPECT_EQ(again.show.motion, PictureMotion::KenBurns) << what;
+  }
+}
+
 TEST_F(ShowFileTest, AShowSavedOverTheFileItWasOpenedFromKeepsItsPictures) {
   Build({Path("Trip")}, "Trip.scr");
   const WrittenShow before = ReadShow(scratch / "Trip.scr");

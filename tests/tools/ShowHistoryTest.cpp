@@ -25,11 +25,12 @@ std::string Describe(const ShowState& state) {
   std::string text;
   for (const ShowPicture& p : state.doc.pictures) {
     text += p.name + "|" + p.caption + "|" + std::to_string(p.wait) + "|" + std::to_string(int(p.placement)) + "|" +
-            std::to_string(p.effect) + ";";
+            std::to_string(p.effect) + "|" + (p.motion ? MotionValue(*p.motion) : "show's") + ";";
   }
   const ShowSettings& s = state.doc.show;
   text += s.caption + "|" + s.background + "|" + std::to_string(s.fitWidth) + "|" + std::to_string(s.codePage) + "|" +
-          s.music.file.string() + "|" + s.setupTitle + "|" + s.setupLogo.file.string() + "|sel";
+          s.music.file.string() + "|" + s.setupTitle + "|" + s.setupLogo.file.string() + "|" + MotionValue(s.motion) +
+          "|" + std::to_string(int(s.order)) + "|sel";
   for (size_t i : state.selection) text += " " + std::to_string(i);
   return text;
 }
@@ -75,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(ShowHistory, UndoEachEdit, testing::Values(
     EditCase{"Display time", [](ShowState& s) { ChangePictures(s.doc, s.selection, [](ShowPicture& p) { p.wait = 9; }); }},
     EditCase{"Placement", [](ShowState& s) { ChangePictures(s.doc, s.selection, [](ShowPicture& p) { p.placement = Placement::Fill; }); }},
     EditCase{"Effect", [](ShowState& s) { ChangePictures(s.doc, s.selection, [](ShowPicture& p) { p.effect = 22; }); }},
+    EditCase{"Motion", [](ShowState& s) {
+      ChangePictures(s.doc, s.selection, [](ShowPicture& p) { p.motion = PictureMotion::None; });
+    }},
+    EditCase{"Default motion", [](ShowState& s) { s.doc.show.motion = PictureMotion::Pan; }},
+    EditCase{"Random order", [](ShowState& s) { s.doc.show.order = PlayOrder::Shuffle; }},
     EditCase{"Top caption", [](ShowState& s) { s.doc.show.caption = "Family"; }},
     EditCase{"Background", [](ShowState& s) { s.doc.show.background = "$00336699"; }},
     EditCase{"Shrink to", [](ShowState& s) { s.doc.show.fitWidth = 1920; }},

@@ -84,6 +84,12 @@ when a folder is dropped onto picpack) leaves out pictures that cannot be read, 
                            wide taking the pictures taller than wide and a wider one the wider
                            ones) or primary (the primary monitor only, the others in the
                            background colour); engines before MONITORS play on the primary
+      --motion HOW         how each picture moves while it stands: none (default: still), zoom
+                           (grows slowly toward a point), pan (drifts across) or kenburns (both
+                           at once); a picture's own MOTION in a --settings file wins; engines
+                           before MOTION show pictures still
+      --order ORDER        list (default: the pictures in turn) or shuffle (each pass through
+                           the show in a new random order)
       --transition LIST    effect numbers 0 to 41, comma-separated, used in turn for the
                            pictures (default 0: a random effect)
       --local-caption TEXT bottom caption for every picture; {name} becomes the picture's
@@ -163,6 +169,21 @@ std::string MonitorsValue(const std::string& value) {
   if (value == "each" || value == "match") return value;
   if (value == "primary") return "";
   throw UsageError("--monitors must be primary, each or match, not '" + value + "'");
+}
+
+// --motion: none writes no key (pictures stand still, as in every show before MOTION).
+std::string MotionOption(const std::string& value) {
+  for (PictureMotion motion : kPictureMotions) {
+    if (value == MotionValue(motion)) return motion == PictureMotion::None ? "" : value;
+  }
+  throw UsageError("--motion must be none, zoom, pan or kenburns, not '" + value + "'");
+}
+
+// --order: list writes no key (the play list's order, as ever).
+std::string OrderOption(const std::string& value) {
+  if (value == "shuffle") return value;
+  if (value == "list") return "";
+  throw UsageError("--order must be list or shuffle, not '" + value + "'");
 }
 
 // --size: how the engine shows each picture. fit and fill are SCALE values, which an engine
@@ -350,6 +371,10 @@ BuildOptions ParseBuildArguments(const std::vector<std::string>& args) {
       SetPictureSize(value(), options.text);
     } else if (arg == "--monitors") {
       options.text.monitors = MonitorsValue(value());
+    } else if (arg == "--motion") {
+      options.text.motion = MotionOption(value());
+    } else if (arg == "--order") {
+      options.text.order = OrderOption(value());
     } else if (arg == "--transition") {
       options.transitions.clear();
       std::stringstream list(value());
