@@ -381,8 +381,13 @@ DWORD TPicMainForm::MotionFrame() {
     for (int n = 0; n < periods; ++n) motionClock_->Flush();
     return 0;
   }
-  nextMotionFrameMs_ = motionClock_->NextFrameMs() + (periods - 1) * FrameClock::kPeriodMs;
-  return static_cast<DWORD>(nextMotionFrameMs_ - NowMs()) + 1;
+  // The next frame is due `periods` refreshes after this one was; a frame drawn late is followed
+  // by the next refresh's.
+  const double now = NowMs();
+  nextMotionFrameMs_ = nextMotionFrameMs_ > 0 ? nextMotionFrameMs_ + periods * FrameClock::kPeriodMs
+                                              : now;
+  if (nextMotionFrameMs_ <= now) nextMotionFrameMs_ = motionClock_->NextFrameMs();
+  return static_cast<DWORD>(nextMotionFrameMs_ - now) + 1;
 }
 
 // ---- the show on every monitor ---------------------------------------------------------------

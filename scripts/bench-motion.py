@@ -11,7 +11,7 @@ Rules:
     follows until the next picture: a move is taken to be the frames from 1.65 s after its
     picture's start to 0.1 s before the next (margins for the timer's drift); its frames per
     second = (frames - 1) / the time from its first frame to its last, its late frames those
-    more than two refresh intervals (33.3 ms) after the one before; the first and last moves
+    more than two refresh intervals and 4 ms (37.3 ms) after the one before; the first and last moves
     of a run are left out;
   - saver CPU while moving = its CPU time inside the moves / their length (utime + stime of the
     Wine process, all threads); the X server's beside it, over the same times;
@@ -37,6 +37,9 @@ bench = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(bench)
 
 REFRESH_MS = 1000 / 60
+# A frame counts as late beyond two refresh intervals and this much: pictures over 4 megapixels
+# move at every other refresh, whose frames are two intervals apart by design.
+LATE_SLACK_MS = 4
 PICTURES = 20
 
 
@@ -113,7 +116,7 @@ def run_size(engine, width, height, seconds, pictures):
                 duration = move[-1] - move[0]
                 fps.append((len(move) - 1) / duration if duration > 0 else 0)
                 gaps = [b - a for a, b in zip(move, move[1:])]
-                late += sum(1 for g in gaps if g > 2 * REFRESH_MS / 1000)
+                late += sum(1 for g in gaps if g > (2 * REFRESH_MS + LATE_SLACK_MS) / 1000)
                 total += len(gaps)
                 inside += duration
                 cpu += recorder.cpu_seconds(pid, move[0], move[-1])
@@ -128,7 +131,7 @@ def run_size(engine, width, height, seconds, pictures):
         print(f"   {width}x{height}: no move seen", flush=True)
         return
     print(f"   {width}x{height}: {len(moves)} moves, fps median {statistics.median(fps):.1f} "
-          f"(min {min(fps):.1f}), late frames (> 2 refresh intervals) {late} of {total}; "
+          f"(min {min(fps):.1f}), late frames (> 2 refresh intervals + 4 ms) {late} of {total}; "
           f"saver CPU while moving {100 * cpu / inside:.1f} % of a core, Xvfb {100 * xcpu / inside:.1f} %; "
           f"peak resident memory "
           f"{rss_motion / 2**20:.0f} MB with motion, {rss_still / 2**20:.0f} MB without",
