@@ -95,6 +95,36 @@ uint64_t MotionSeed() {
          GetTickCount64();
 }
 
+// The tick's duration, for measuring: when the environment names a file in PICSHOW_FRAME_STATS
+// (where the transitions write their figures), each tick appends "tick_us=N" to it, the time
+// the window's thread spent in the tick.
+class TickStats {
+ public:
+  TickStats() { QueryPerformanceCounter(&start_); }
+  ~TickStats() {
+    LARGE_INTEGER end, frequency;
+    QueryPerformanceCounter(&end);
+    QueryPerformanceFrequency(&frequency);
+    wchar_t path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"PICSHOW_FRAME_STATS", path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    char line[32];
+    DWORD written = 0;
+    WriteFile(file, line,
+              wsprintfA(line, "tick_us=%u\r\n",
+                        static_cast<unsigned>((end.QuadPart - start_.QuadPart) * 1000000 /
+                                              frequency.QuadPart)),
+              &written, nullptr);
+    CloseHandle(file);
+  }
+
+ private:
+  LARGE_INTEGER start_;
+};
+
 std::wstring UserTemporaryDirectory() {
   wchar_t buffer[MAX_PATH + 1] = {};
   DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
@@ -286,6 +316,7 @@ void TPicMainForm::StartTimer(UINT intervalMs) {
 // ---- the show -------------------------------------------------------------------------------
 
 void TPicMainForm::MainTimerTimer() {
+  TickStats stats;
   KillTimer(Handle(), kMainTimerId);
   if (schedule_) {
     MonitorTimerTimer();

@@ -24,7 +24,12 @@ With --monitors (two monitors side by side, e.g. 1920x1080+1080x1920: an Xephyr 
 and Xinerama inside Xvfb, as the two-monitor tests make them) the engine runs twice in turn: the
 show on the primary only ("primary", no MONITORS key) and on every monitor ("each"), WAIT 03 so
 that the monitors' changes (3 s apart) keep a quiet time between their transitions; the saver's
-peak resident memory is printed too.
+peak resident memory is printed too, and the window's thread: the longest tick (the engine's
+"tick_us" figures, written where PICSHOW_FRAME_STATS says: taking the prepared picture, placing
+it and handing it to the picture control) and the longest frame of the transitions (their
+"max_frame_us"), and, in a run of its own for each (the first effect, with tickprobe sending the
+window a message every millisecond for PROBE_SECONDS), the longest the window kept a message
+waiting, transitions and ticks included.
 Usage: python3 scripts/bench-transitions.py [--engine PicShow.scr] [--reference BEFORE.scr]
            [--sizes 1920x1080,3840x2160] [--effects 01,19,22,35,00] [--loads quiet,loaded]
            [--transitions 5] [--monitors 1920x1080+1080x1920]
@@ -42,8 +47,8 @@ import time
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import (DIST, SAVER_TITLE, TOOLS, Session, make_saver, settings_text,  # noqa: E402
-                     stop_saver)
+from harness import (DIST, SAVER_TITLE, TOOLS, Session, build_tool, make_saver,  # noqa: E402
+                     settings_text, stop_saver)
 from test_saver_screens import TwoMonitorSession  # noqa: E402
 
 FRAME_GAP = 0.004
@@ -59,6 +64,9 @@ EFFECT_NAMES = {"00": "random"}
 CPU_GOAL = {(1920, 1080): 10, (3840, 2160): 25}
 DURATION_GOAL = 1.6
 FPS_GOAL = 55
+TICK_GOAL_MS = 30
+RSS_GOAL_MB = 40  # the show on every monitor of two against the primary only
+PROBE_SECONDS = 15
 
 
 def damage_monitor():
@@ -236,6 +244,47 @@ def package(session, name, engine, transition, wait="01", monitors=""):
     return make_saver(session.drive_c("saver", name), photos, "--settings", ini, engine=engine)
 
 
+def frame_stats(path):
+    """The engine's figures in its PICSHOW_FRAME_STATS file (removed afterwards): the ticks'
+    durations and the transitions' longest frames, in ms."""
+    ticks, frames = [], []
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                values = dict(kv.split("=", 1) for kv in line.split() if "=" in kv)
+                if "tick_us" in values:
+                    ticks.append(int(values["tick_us"]) / 1000)
+                if "max_frame_us" in values:
+                    frames.append(int(values["max_frame_us"]) / 1000)
+        os.remove(path)
+    return ticks, frames
+
+
+def report_window_thread(name, ticks, frames):
+    print(f"   {name:6} window's thread: longest tick "
+          + (f"{max(ticks):.1f} ms (median {median(ticks):.1f}, {len(ticks)} ticks)" if ticks else "-")
+          + ", longest transition frame " + (f"{max(frames):.1f} ms" if frames else "-"), flush=True)
+
+
+def probe_window(session, path, recorder):
+    """Runs a saver with tickprobe messaging its window for PROBE_SECONDS once its first
+    transition has shown: the longest wait for an answer (ms) and how many took over 30 ms."""
+    probe = build_tool("tickprobe.c", "tickprobe.exe", unicode=True)
+    start = len(recorder.damage)
+    proc = session.start_program(path, "/s")
+    wid = session.wait_window(SAVER_TITLE, 30)
+    wait_end = time.monotonic() + 30
+    while not transitions_of(frames_of(recorder.damage[start:])) and time.monotonic() < wait_end:
+        time.sleep(0.1)
+    r = session.wine(probe, SAVER_TITLE, str(PROBE_SECONDS), timeout=PROBE_SECONDS + 60)
+    values = dict(kv.split("=") for kv in r.stdout.split() if "=" in kv)
+    if wid is None or stop_saver(session, proc, wid) is None:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return float(values.get("max_ms", "nan")), int(values.get("over30", -1))
+
+
 def busy_processes(count):
     return [subprocess.Popen(["sh", "-c", "while :; do :; done"], start_new_session=True)
             for _ in range(count)]
@@ -288,6 +337,9 @@ def run_size(engines, width, height, effects, loads, transitions, screens=None):
     wait = "03" if screens else "01"
     try:
         xvfb = session.xvfb.pid
+        stats = session.drive_c("frame-stats.txt")
+        if screens:
+            session.env["PICSHOW_FRAME_STATS"] = session.windows_path(stats)
         setups = {name: e if screens else (e, "") for name, e in engines.items()}
         paths = {(name, e): package(session, f"{name}-fx{e}.scr", engine, e, wait, monitors)
                  for name, (engine, monitors) in setups.items() for e in effects}
@@ -310,8 +362,22 @@ def run_size(engines, width, height, effects, loads, transitions, screens=None):
                         if screens:
                             print(f"   {name:6} peak resident memory "
                                   f"{recorder.peak_rss.get(pid, 0) / 2**20:.0f} MB", flush=True)
+                            results[(name, load, "rss")] = [recorder.peak_rss.get(pid, 0)]
+                            ticks, frames = frame_stats(stats)
+                            results[(name, load, "ticks")] = ticks
+                            report_window_thread(name, ticks, frames)
+                if screens:
+                    for name in engines:
+                        longest, over = probe_window(session, paths[(name, effects[0])], recorder)
+                        frame_stats(stats)
+                        results[(name, load, "probe")] = longest
+                        print(f"   {name:6} {width}x{height} {load:6}   window's thread: longest "
+                              f"wait {longest:.1f} ms, {over} over 30 ms (tickprobe, "
+                              f"{PROBE_SECONDS} s, effect {effects[0]}, transitions included)",
+                              flush=True)
                 for name in engines:
                     idle, settled = idle_cpu(session, idle_paths[name], recorder)
+                    frame_stats(stats)
                     results[(name, load, "idle")] = idle
                     print(f"   {name:6} {width}x{height} {load:6}   idle: saver CPU {idle:.1f} % "
                           f"(WAIT 00, over 4 s once settled, {settled:.1f} s after its transition)",
@@ -350,7 +416,8 @@ def verdicts(all_results, engines):
     for name in engines:
         for (width, height), results in all_results.items():
             size = f"{width}x{height}"
-            rows = {k[1:]: v for k, v in results.items() if k[0] == name and k[2] != "idle"}
+            rows = {k[1:]: v for k, v in results.items()
+                    if k[0] == name and k[2] not in ("idle", "ticks", "probe", "rss")}
             longest = max((r[0] for v in rows.values() for r in v[0]), default=float("nan"))
             lines.append(f"{name:6} every transition <= {DURATION_GOAL} s at {size} (all loads): "
                          f"longest {longest:.2f} s: {met(longest <= DURATION_GOAL)}")
@@ -364,6 +431,17 @@ def verdicts(all_results, engines):
                 if goal is not None:
                     lines.append(f"{name:6} saver CPU during transitions <= {goal} % at {size}, quiet "
                                  f"(median of the effects): {cpu:.1f} %: {met(cpu <= goal)}")
+            if name == "each":
+                rss = {n: max((r for k, v in results.items() if k[0] == n and k[2] == "rss"
+                               for r in v), default=0) / 2**20 for n in ("primary", "each")}
+                lines.append(f"{name:6} peak resident memory <= primary + {RSS_GOAL_MB} MB: "
+                             f"{rss['each']:.0f} MB against {rss['primary']:.0f} MB "
+                             f"(+{rss['each'] - rss['primary']:.0f}): "
+                             f"{met(rss['each'] - rss['primary'] <= RSS_GOAL_MB)}")
+            ticks = [t for k, v in results.items() if k[0] == name and k[2] == "ticks" for t in v]
+            if ticks:
+                lines.append(f"{name:6} every tick <= {TICK_GOAL_MS} ms at {size} (all loads): "
+                             f"longest {max(ticks):.1f} ms: {met(max(ticks) <= TICK_GOAL_MS)}")
             for key, idle in results.items():
                 if key[0] == name and key[2] == "idle":
                     lines.append(f"{name:6} saver CPU idle = 0 % at {size}, {key[1]}: {idle:.1f} %: "
