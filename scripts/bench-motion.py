@@ -4,9 +4,12 @@ screen (SCALE=fill), WAIT 03 (6 s a picture: the transition, then the move), eff
 with MOTION=kenburns and, in turn, without MOTION, at each screen size.
 
 Rules:
-  - a frame is a batch of damage reports less than FRAME_GAP apart (Wine reports the whole
-    window for every frame here, so frames are told apart by time, not by area);
-  - the first picture comes after the window's first fill and a second of nothing; from its
+  - a frame is a batch of damage reports less than 8 ms (half a refresh) apart: a whole 4K
+    frame reaches the X server in pieces further apart than the transitions' benchmark's 4 ms
+    (Wine reports the whole window for every frame here, so frames are told apart by time, not
+    by area);
+  - the first picture comes after the window's first fill and a pause (a second, less the
+    start-up's time; at least 0.1 s); from its
     first frame T0 on, picture k's transition starts at T0 + 6k s and lasts 1.5 s, and its move
     follows until the next picture: a move is taken to be the frames from 1.65 s after its
     picture's start to 0.1 s before the next (margins for the timer's drift); its frames per
@@ -66,12 +69,24 @@ def show(session, engine, name, pictures, motion, width, height):
 
 
 PICTURE_S = 6.0  # WAIT 03
+FRAME_GAP = 0.008
+
+
+def frames_of(reports):
+    """Damage reports grouped into frames: (first, last) times of each batch."""
+    frames = []
+    for t in sorted(reports):
+        if frames and t - frames[-1][1] < FRAME_GAP:
+            frames[-1][1] = t
+        else:
+            frames.append([t, t])
+    return frames
 
 
 def moves_of(frames):
     """The moves of a run: lists of frame start times, by the rule above."""
     starts = [f for f, _ in frames]
-    first = next((b for a, b in zip(starts, starts[1:]) if b - a >= 0.5), None)
+    first = next((b for a, b in zip(starts, starts[1:]) if b - a >= 0.1), None)
     if first is None:
         return []
     moves = []
@@ -109,7 +124,7 @@ def run_size(engine, width, height, seconds, pictures):
             print(f"   {width}x{height}: load average {bench.load_average()}", flush=True)
             pid, reports = play(session, paths[True], recorder, seconds)
             rss_motion = recorder.peak_rss.get(pid, 0)
-            moves = [m for m in moves_of(bench.frames_of(reports)) if len(m) > 1]
+            moves = [m for m in moves_of(frames_of(reports)) if len(m) > 1]
             fps, late, total, inside = [], 0, 0, 0.0
             cpu = xcpu = 0.0
             for move in moves:
