@@ -53,6 +53,15 @@ std::string TypingKey(int id, const std::vector<size_t>& selection) {
   return key;
 }
 
+// A list the mouse wheel turns over while the focus is elsewhere leaves its choice alone: the
+// wheel scrolls the panel, so that scrolling past a list never changes a setting.
+LRESULT CALLBACK ListWheelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_MOUSEWHEEL && GetFocus() != hwnd) {
+    return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // The show's caption style as the engine reads it.
 CaptionStyle StyleOf(const ShowSettings& show) {
   const CaptionStyleKeys& keys = show.captionStyle;
@@ -112,6 +121,7 @@ void ShowPanels::CreateRows() {
           for (const std::string& item : row.choices()) {
             SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(item).c_str()));
           }
+          SetWindowSubclass(control, ListWheelProc, 0, 0);
         } else if (row.kind == RowKind::Button) {
           control = CreateChild(w, L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0, 10, 10, row.id,
                                 font_);

@@ -51,7 +51,7 @@ struct PictureSettings {
   std::string transition = "00";
   std::string caption;
   std::string scale = "";  // this picture's SCALE when not empty; GLOBALSET SCALE rules otherwise
-  std::string motion;      // this picture's MOTION when not empty; GLOBALSET MOTION rules otherwise
+  std::string motion = "";  // this picture's MOTION when not empty; GLOBALSET MOTION rules otherwise
 };
 // GLOBALSET's caption style as written: CAPTIONCOLOR, CAPTIONSIZE, CAPTIONFONT and CAPTIONSHADOW
 // (read by ReadCaptionStyle); an empty value is not written.
