@@ -7,6 +7,7 @@
 #include <package/PictureView.h>
 
 #include <random>
+#include <vector>
 
 #include "PictureViewReference.h"
 
@@ -51,11 +52,35 @@ void Frame(benchmark::State& state, DrawFunction draw) {
 }
 
 void Fast(benchmark::State& state) { Frame(state, DrawPictureView); }
+
+// As the show draws a moving picture: the picture prepared at the screen's size, a window of it
+// between the whole and the whole / 1.08 (each output pixel a little less than a source pixel),
+// into a 32-bit screen buffer.
+void Show32(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  Bitmap24 source = Photo(width, height);
+  std::vector<uint8_t> buffer(static_cast<size_t>(4) * width * height);
+  const PixelPlane target{buffer.data(), 4 * static_cast<ptrdiff_t>(width), width, height, 4};
+  double step = 0;
+  for (auto _ : state) {
+    const double zoom = 1 / (1.0 + 0.0008 * step);
+    const PictureWindow window{0.37 * step, 0.21 * step, width * zoom, height * zoom};
+    DrawPictureView(PixelPlane::Of(source), window, target, {0, 0, width, height});
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+    step = step < 100 ? step + 1 : 0;
+  }
+  state.counters["per_pixel"] =
+      benchmark::Counter(double(width) * height, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
 void Reference(benchmark::State& state) { Frame(state, DrawPictureViewReference); }
 
 }  // namespace
 
 BENCHMARK(Reference)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(Fast)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(Show32)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
