@@ -101,18 +101,26 @@ struct ColumnPlan {
   // Per output pixel: how many output pixels from it on take source pixels one after another,
   // so that their bytes can be blended in runs of whole registers.
   std::vector<int32_t> run;
+  // For pixels of four bytes: the weight four times per output pixel (and four more past the
+  // last), so that two pixels' weights are one load.
+  std::vector<int16_t> weights4;
 };
 
-ColumnPlan PlanColumns(const std::vector<AxisSample>& across, int spanFirst) {
+ColumnPlan PlanColumns(const std::vector<AxisSample>& across, int spanFirst, bool fourBytes) {
   ColumnPlan plan;
   const size_t count = across.size();
   plan.offsets.resize(count);
   plan.weights.resize(3 * count);
   plan.run.resize(count);
+  if (fourBytes) plan.weights4.assign(4 * count + 4, 0);
   for (size_t n = 0; n < count; ++n) {
     plan.offsets[n] = 3 * (across[n].first - spanFirst);
     std::fill_n(plan.weights.begin() + static_cast<ptrdiff_t>(3 * n), 3,
                 static_cast<int16_t>(across[n].nextWeight));
+    if (fourBytes) {
+      std::fill_n(plan.weights4.begin() + static_cast<ptrdiff_t>(4 * n), 4,
+                  static_cast<int16_t>(across[n].nextWeight));
+    }
   }
   for (size_t n = count; n-- > 0;) {
     const bool next = n + 1 < count && plan.offsets[n + 1] == plan.offsets[n] + 3;
@@ -194,6 +202,21 @@ void BlendColumns(const int16_t* row, const ColumnPlan& plan, int count, uint8_t
   }
 }
 
+#ifdef PICSHOW_PICTURE_VIEW_SSE2
+// BlendTwoPixels with the two pixels' weights in one load.
+inline __m128i BlendTwoPixels4(const int16_t* row, const ColumnPlan& plan, int n) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n]));
+  const __m128i second =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n + 1]));
+  const __m128i a = _mm_unpacklo_epi64(first, second);
+  const __m128i b = _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6));
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.weights4.data() + 4 * n));
+  const __m128i difference = _mm_sub_epi16(b, a);
+  const __m128i blend = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(difference, difference), w));
+  return _mm_srai_epi16(blend, BlendFractionBits);
+}
+#endif
+
 // The same into pixels of four bytes: each pixel's B, G, R from its own offset, two at a time;
 // the fourth byte takes whatever the blend gives (a 32-bit screen buffer ignores it).
 void BlendColumns32(const int16_t* row, const ColumnPlan& plan, int count, uint8_t* out) {
@@ -201,7 +224,7 @@ void BlendColumns32(const int16_t* row, const ColumnPlan& plan, int count, uint8
 #ifdef PICSHOW_PICTURE_VIEW_SSE2
   for (; count - n >= 4; n += 4) {
     const __m128i bytes =
-        _mm_packus_epi16(BlendTwoPixels(row, plan, n), BlendTwoPixels(row, plan, n + 2));
+        _mm_packus_epi16(BlendTwoPixels4(row, plan, n), BlendTwoPixels4(row, plan, n + 2));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n), bytes);
   }
 #endif
@@ -269,7 +292,7 @@ void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
   // Room for the reads of whole registers from the last pixel's offset; the words past the
   // span are zero and only ever weigh 0, or make bytes that are written again.
   std::vector<int16_t> blended(spanBytes + 32, 0);
-  const ColumnPlan plan = PlanColumns(across, spanFirst);
+  const ColumnPlan plan = PlanColumns(across, spanFirst, target.bytesPerPixel == 4);
 
   for (int y = y0; y < y1; ++y) {
     const AxisSample& sample = down[static_cast<size_t>(y - y0)];
