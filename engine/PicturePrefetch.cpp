@@ -26,7 +26,9 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
   picture.screenWidth = screenWidth;
   picture.screenHeight = screenHeight;
   try {
-    const std::vector<uint8_t> body = ReadPictureRecordAt(source, stream, at.offset);
+    // The record is let go of once decoded, before the picture is resampled: a photo's JPEG is
+    // megabytes, held beside the decoded and the resampled bitmaps otherwise.
+    std::vector<uint8_t> body = ReadPictureRecordAt(source, stream, at.offset);
     picture.recordLength = static_cast<uint32_t>(body.size());
     const PictureScale scale = ScaleAt(show.scales, at.index);
     if (scale != PictureScale::BySize) {
@@ -35,6 +37,7 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
           ScaleToScreen(scale, own.width, own.height, screenWidth, screenHeight).part;
       Bitmap24 decoded =
           ReadPictureRecord(body.data(), body.size(), part.scaledWidth, part.scaledHeight);
+      std::vector<uint8_t>().swap(body);
       const bool whole = part.width == part.scaledWidth && part.height == part.scaledHeight;
       picture.bitmap = whole && decoded.width == part.width && decoded.height == part.height
                            ? std::move(decoded)
@@ -50,6 +53,7 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
       picture.bitmap = ReadPictureRecord(body.data(), body.size());
     } else {
       picture.bitmap = ReadPictureRecord(body.data(), body.size(), screenWidth, screenHeight);
+      std::vector<uint8_t>().swap(body);
       if (picture.bitmap.width != screenWidth || picture.bitmap.height != screenHeight) {
         picture.bitmap = ResampleArea(picture.bitmap, screenWidth, screenHeight);
       }
