@@ -26,22 +26,14 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
   picture.screenWidth = screenWidth;
   picture.screenHeight = screenHeight;
   try {
-    // The record is let go of once decoded, before the picture is resampled: a photo's JPEG is
-    // megabytes, held beside the decoded and the resampled bitmaps otherwise.
-    std::vector<uint8_t> body = ReadPictureRecordAt(source, stream, at.offset);
+    const std::vector<uint8_t> body = ReadPictureRecordAt(source, stream, at.offset);
     picture.recordLength = static_cast<uint32_t>(body.size());
     const PictureScale scale = ScaleAt(show.scales, at.index);
     if (scale != PictureScale::BySize) {
       const PictureSize own = PictureRecordSize(body.data(), body.size());
       const ScaledPart part =
           ScaleToScreen(scale, own.width, own.height, screenWidth, screenHeight).part;
-      Bitmap24 decoded =
-          ReadPictureRecord(body.data(), body.size(), part.scaledWidth, part.scaledHeight);
-      std::vector<uint8_t>().swap(body);
-      const bool whole = part.width == part.scaledWidth && part.height == part.scaledHeight;
-      picture.bitmap = whole && decoded.width == part.width && decoded.height == part.height
-                           ? std::move(decoded)
-                           : ResampleSmooth(decoded, part);
+      picture.bitmap = ReadPictureRecordResampled(body.data(), body.size(), part, true);
       picture.width = own.width;
       picture.height = own.height;
       return picture;
@@ -49,15 +41,13 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
     picture.stretched = at.index >= 0 && static_cast<size_t>(at.index) < show.playList.size() &&
                         PlacePicture(show.playList[static_cast<size_t>(at.index)], 0, 0,
                                      screenWidth, screenHeight).stretch;
-    if (!picture.stretched) {
-      picture.bitmap = ReadPictureRecord(body.data(), body.size());
-    } else {
-      picture.bitmap = ReadPictureRecord(body.data(), body.size(), screenWidth, screenHeight);
-      std::vector<uint8_t>().swap(body);
-      if (picture.bitmap.width != screenWidth || picture.bitmap.height != screenHeight) {
-        picture.bitmap = ResampleArea(picture.bitmap, screenWidth, screenHeight);
-      }
-    }
+    picture.bitmap =
+        picture.stretched
+            ? ReadPictureRecordResampled(body.data(), body.size(),
+                                         ScaledPart{screenWidth, screenHeight, 0, 0, screenWidth,
+                                                    screenHeight},
+                                         false)
+            : ReadPictureRecord(body.data(), body.size());
     picture.width = picture.bitmap.width;
     picture.height = picture.bitmap.height;
   } catch (...) {

@@ -63,7 +63,9 @@ struct PreparedPicture {
 // screen size (decoded at a reduced DCT scale first when the picture is larger than the screen).
 // A picture whose SCALE is fit or fill is made exactly the part of it that the screen shows
 // (ScaleToScreen), its size read from its JPEG's headers first so it is decoded at the smallest
-// DCT scale still covering its scaled size, then resampled smoothly and cut.
+// DCT scale still covering its scaled size, then resampled smoothly and cut. Resampling goes
+// along with decoding: only a few decoded rows are held beside the result, never the whole
+// decoded picture.
 // A picture without a play-list entry is decoded at full size: its tick fails on the entry.
 // Failures are returned in `failure`, never thrown.
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
