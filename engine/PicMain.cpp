@@ -21,6 +21,8 @@ namespace {
 constexpr UINT_PTR kMainTimerId = 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr UINT kFirstTickMs = 1000;
+// How soon a tick whose picture the worker is still preparing comes back for it.
+constexpr UINT kPictureRetryMs = 10;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
 
@@ -302,6 +304,10 @@ void TPicMainForm::MainTimerTimer() {
     MonitorTimerTimer();
     return;
   }
+  if (prefetch_->Preparing(cursor_, screenWidth_, screenHeight_)) {
+    StartTimer(kPictureRetryMs);
+    return;
+  }
   if (cursor_.index == 0 && !soundPath_.empty()) {
     sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
   }
@@ -376,7 +382,12 @@ void TPicMainForm::MonitorTimerTimer() {
   const int height = screen ? screen->Height() : screenHeight_;
   const int16_t index = static_cast<int16_t>(change.picture);
 
-  PreparedPicture picture = prefetch_->Take(locator_->CursorOf(index), width, height);
+  const PictureCursor at = locator_->CursorOf(index);
+  if (prefetch_->Preparing(at, width, height)) {
+    StartTimer(kPictureRetryMs);
+    return;
+  }
+  PreparedPicture picture = prefetch_->Take(at, width, height);
   if (picture.failure) std::rethrow_exception(picture.failure);
   const std::string& entry = PlayListEntryAt(playList_, index);
   SlideshowStep step = PlanSlideshowStep(entry, picture.width, picture.height, width, height,

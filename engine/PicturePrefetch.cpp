@@ -103,6 +103,15 @@ void PicturePrefetch::Request(PictureCursor at, int screenWidth, int screenHeigh
   worker_.NotifyAll();
 }
 
+bool PicturePrefetch::Preparing(PictureCursor at, int screenWidth, int screenHeight) {
+  WorkerThread::Locked lock(worker_);
+  if (held_) {
+    held_ = false;
+    worker_.NotifyAll();
+  }
+  return ready_.empty() && IsReadyOrNext(at, screenWidth, screenHeight);
+}
+
 PreparedPicture PicturePrefetch::Take(PictureCursor at) {
   return Take(at, show_.screenWidth, show_.screenHeight);
 }

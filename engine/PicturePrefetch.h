@@ -99,6 +99,10 @@ class PicturePrefetch {
   PreparedPicture Take(PictureCursor at);
   // The picture at `at` for a screen of this size; as Take(at), the size compared as well.
   PreparedPicture Take(PictureCursor at, int screenWidth, int screenHeight);
+  // Whether the worker is still preparing the picture at `at` for a screen of this size, which
+  // Take would wait for: the tick can come back for it instead of holding up the window's
+  // thread. A worker held for the end of the transition goes on, as at Take.
+  bool Preparing(PictureCursor at, int screenWidth, int screenHeight);
   // Names the picture taken next (a show on several monitors, whose pictures do not simply
   // follow each other): from now on the worker prepares only pictures named here, one at a time.
   // With afterTransition it starts once the transition playing now has ended.
