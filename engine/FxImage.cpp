@@ -214,6 +214,9 @@ bool WaitForNextFrame(FrameClock& clock, const std::function<TransitionInput(con
 
 }  // namespace
 
+FxRecordingCanvas TFxImage::recording_{0, 0};
+bool TFxImage::playing_ = false;
+
 TFxImage::TFxImage(HWND parent) : TFXGraphic(parent) {}
 
 void TFxImage::Invalidate() const { InvalidateRect(parent_, &bounds_, FALSE); }
@@ -278,7 +281,7 @@ void TFxImage::SetPicture(FxPicture picture) {
 
 void TFxImage::ReserveTransitions(int width, int height) {
   const FxFrame frame = FxFrameFor(FxRect{0, 0, width, height}, kFxDefaultBoxWidth);
-  // The effects that copy most boxes copy each twice.
+  // The effects that copy most boxes copy each twice. The recording only grows.
   recording_.Reserve(2 * static_cast<size_t>(frame.C) * frame.R);
 }
 
@@ -374,9 +377,13 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
 
   bool play = transitionPending_;
   transitionPending_ = false;
-  if (!play || effect_ == 0) {
+  if (!play || effect_ == 0 || playing_) {
     DrawAtOnce(buffer, screen);
   } else {
+    struct Playing {
+      Playing() { playing_ = true; }
+      ~Playing() { playing_ = false; }
+    } playing;
     FxRecordingCanvas& recording = recording_;
     recording.Restart(FxRect{0, 0, pictureWidth_, pictureHeight_});
     FxRtns(effect_, recording, boxWidth_);

@@ -132,9 +132,14 @@ class TFxImage : public TFXGraphic {
   MemoryDc pictureDc_;
   GdiBitmap pictureBitmap_;
   HGDIOBJ originalBitmap_ = nullptr;
-  // The copies of the transition being played; kept from one transition to the next, so that
-  // recording one allocates nothing once the first has been played.
-  FxRecordingCanvas recording_{0, 0};
+  // The copies of the transition being played, one recording for all controls (the window's
+  // thread plays one transition at a time), made room for by the largest ReserveTransitions;
+  // kept from one transition to the next, so that recording one allocates nothing once the
+  // first has been played.
+  static FxRecordingCanvas recording_;
+  // A transition is being played: one asked for meanwhile (from a dialog's message loop, run by
+  // input that the transition handled) shows its picture at once.
+  static bool playing_;
   FxFrameMerge merge_;  // kept from frame to frame for its memory
   // The move of the picture: its path, whether it has one, whether it is under way, when it
   // starts (the transition's end) and ends, in NowMs, and the progress last drawn.

@@ -25,6 +25,8 @@ constexpr UINT kFirstTickMs = 1000;
 // The most pixels of moving pictures drawn at every refresh of the display (a 2560 x 1600
 // screen's): larger ones move at every other.
 constexpr int64_t kFullRatePixels = 2560 * 1600;
+// How soon a tick whose picture the worker is still preparing comes back for it.
+constexpr UINT kPictureRetryMs = 10;
 constexpr wchar_t kSettingsFileName[] = L"lum_temp.wok";
 constexpr wchar_t kSoundFileName[] = L"lum_temp.wav";
 
@@ -322,6 +324,10 @@ void TPicMainForm::MainTimerTimer() {
     MonitorTimerTimer();
     return;
   }
+  if (prefetch_->Preparing(cursor_, screenWidth_, screenHeight_)) {
+    StartTimer(kPictureRetryMs);
+    return;
+  }
   // The sound starts again with the first picture of the play list; in random order, once.
   if ((shuffled_ ? !soundStarted_ : cursor_.index == 0) && !soundPath_.empty()) {
     sndPlaySoundW(soundPath_.c_str(), SND_ASYNC | SND_LOOP);
@@ -476,7 +482,12 @@ void TPicMainForm::MonitorTimerTimer() {
   const int height = screen ? screen->Height() : screenHeight_;
   const int16_t index = static_cast<int16_t>(change.picture);
 
-  PreparedPicture picture = prefetch_->Take(locator_->CursorOf(index), width, height);
+  const PictureCursor at = locator_->CursorOf(index);
+  if (prefetch_->Preparing(at, width, height)) {
+    StartTimer(kPictureRetryMs);
+    return;
+  }
+  PreparedPicture picture = prefetch_->Take(at, width, height);
   if (picture.failure) std::rethrow_exception(picture.failure);
   const std::string& entry = PlayListEntryAt(playList_, index);
   SlideshowStep step = PlanSlideshowStep(entry, picture.width, picture.height, width, height,

@@ -33,12 +33,7 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
       const PictureSize own = PictureRecordSize(body.data(), body.size());
       const ScaledPart part =
           ScaleToScreen(scale, own.width, own.height, screenWidth, screenHeight).part;
-      Bitmap24 decoded =
-          ReadPictureRecord(body.data(), body.size(), part.scaledWidth, part.scaledHeight);
-      const bool whole = part.width == part.scaledWidth && part.height == part.scaledHeight;
-      picture.bitmap = whole && decoded.width == part.width && decoded.height == part.height
-                           ? std::move(decoded)
-                           : ResampleSmooth(decoded, part);
+      picture.bitmap = ReadPictureRecordResampled(body.data(), body.size(), part, true);
       picture.width = own.width;
       picture.height = own.height;
       return picture;
@@ -46,14 +41,13 @@ PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExte
     picture.stretched = at.index >= 0 && static_cast<size_t>(at.index) < show.playList.size() &&
                         PlacePicture(show.playList[static_cast<size_t>(at.index)], 0, 0,
                                      screenWidth, screenHeight).stretch;
-    if (!picture.stretched) {
-      picture.bitmap = ReadPictureRecord(body.data(), body.size());
-    } else {
-      picture.bitmap = ReadPictureRecord(body.data(), body.size(), screenWidth, screenHeight);
-      if (picture.bitmap.width != screenWidth || picture.bitmap.height != screenHeight) {
-        picture.bitmap = ResampleArea(picture.bitmap, screenWidth, screenHeight);
-      }
-    }
+    picture.bitmap =
+        picture.stretched
+            ? ReadPictureRecordResampled(body.data(), body.size(),
+                                         ScaledPart{screenWidth, screenHeight, 0, 0, screenWidth,
+                                                    screenHeight},
+                                         false)
+            : ReadPictureRecord(body.data(), body.size());
     picture.width = picture.bitmap.width;
     picture.height = picture.bitmap.height;
   } catch (...) {
@@ -107,6 +101,15 @@ void PicturePrefetch::Request(PictureCursor at, int screenWidth, int screenHeigh
   held_ = afterTransition;
   if (!IsReadyOrNext(at, screenWidth, screenHeight)) RestartAt(at, screenWidth, screenHeight);
   worker_.NotifyAll();
+}
+
+bool PicturePrefetch::Preparing(PictureCursor at, int screenWidth, int screenHeight) {
+  WorkerThread::Locked lock(worker_);
+  if (held_) {
+    held_ = false;
+    worker_.NotifyAll();
+  }
+  return ready_.empty() && IsReadyOrNext(at, screenWidth, screenHeight);
 }
 
 PreparedPicture PicturePrefetch::Take(PictureCursor at) {

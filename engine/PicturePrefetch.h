@@ -63,7 +63,9 @@ struct PreparedPicture {
 // screen size (decoded at a reduced DCT scale first when the picture is larger than the screen).
 // A picture whose SCALE is fit or fill is made exactly the part of it that the screen shows
 // (ScaleToScreen), its size read from its JPEG's headers first so it is decoded at the smallest
-// DCT scale still covering its scaled size, then resampled smoothly and cut.
+// DCT scale still covering its scaled size, then resampled smoothly and cut. Resampling goes
+// along with decoding: only a few decoded rows are held beside the result, never the whole
+// decoded picture.
 // A picture without a play-list entry is decoded at full size: its tick fails on the entry.
 // Failures are returned in `failure`, never thrown.
 PreparedPicture PreparePicture(const ByteSource& source, const PictureStreamExtent& stream,
@@ -97,6 +99,10 @@ class PicturePrefetch {
   PreparedPicture Take(PictureCursor at);
   // The picture at `at` for a screen of this size; as Take(at), the size compared as well.
   PreparedPicture Take(PictureCursor at, int screenWidth, int screenHeight);
+  // Whether the worker is still preparing the picture at `at` for a screen of this size, which
+  // Take would wait for: the tick can come back for it instead of holding up the window's
+  // thread. A worker held for the end of the transition goes on, as at Take.
+  bool Preparing(PictureCursor at, int screenWidth, int screenHeight);
   // Names the picture taken next (a show on several monitors, whose pictures do not simply
   // follow each other): from now on the worker prepares only pictures named here, one at a time.
   // With afterTransition it starts once the transition playing now has ended.

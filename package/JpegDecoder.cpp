@@ -24,7 +24,7 @@ namespace {
 // needs 72 MB).
 constexpr long MaxDecoderMemory = 96L << 20;
 // Scanlines requested per libjpeg call.
-constexpr int RowsPerRead = 16;
+constexpr int RowsPerRead = JpegRowsPerRead;
 
 struct ErrorManager {
   jpeg_error_mgr standard;
@@ -156,9 +156,9 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
   }
 }
 
-// Decodes every scanline into `pixels`. CMYK rows pass through `cmykRows` (RowsPerRead rows of
-// width * 4 bytes). Returns false on any libjpeg failure.
-bool DecodeRows(Decoder& d, uint8_t* pixels, size_t stride, uint8_t* cmykRows) {
+// Decodes every scanline where the sink says. CMYK rows pass through `cmykRows` (RowsPerRead
+// rows of width * 4 bytes). Returns false on any libjpeg failure.
+bool DecodeRows(Decoder& d, JpegRowSink& sink, uint8_t* cmykRows) {
   if (setjmp(d.error.jump)) return false;
 
   jpeg_start_decompress(&d.info);
@@ -174,21 +174,31 @@ bool DecodeRows(Decoder& d, uint8_t* pixels, size_t stride, uint8_t* cmykRows) {
     if (wanted > RowsPerRead) wanted = RowsPerRead;
     for (JDIMENSION i = 0; i < wanted; ++i) {
       rows[i] = d.cmyk ? cmykRows + static_cast<size_t>(i) * width * 4
-                       : pixels + stride * (first + i);
+                       : sink.RowAt(static_cast<int>(first + i));
     }
     JDIMENSION got = jpeg_read_scanlines(&d.info, rows, wanted);
     if (got == 0) return false;
     for (JDIMENSION i = 0; i < got; ++i) {
-      uint8_t* row = pixels + stride * (first + i);
+      uint8_t* row = sink.RowAt(static_cast<int>(first + i));
       if (d.cmyk) {
         CmykToBgr(rows[i], row, width, d.invertedCmyk);
       } else if (BgrOutput == JCS_RGB) {
         for (JDIMENSION x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
       }
     }
+    sink.RowsDone(static_cast<int>(first + got));
   }
   return true;
 }
+
+// The rows straight into a bitmap of the decoded size.
+class BitmapSink final : public JpegRowSink {
+ public:
+  void Start(int width, int height) override { bitmap.ResizeForOverwrite(width, height); }
+  uint8_t* RowAt(int y) override { return bitmap.Row(y); }
+  void RowsDone(int) override {}
+  Bitmap24 bitmap;
+};
 
 // Frees libjpeg's memory on every path out of DecodeJpeg.
 struct DecoderCleanup {
@@ -222,6 +232,15 @@ PictureSize ReadJpegSize(const uint8_t* data, size_t size) {
 }
 
 Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeight) {
+  BitmapSink sink;
+  DecodeJpegRows(data, size, fitWidth, fitHeight, sink);
+  // Every row is written by the decoder, so the buffer is not zero-filled first.
+  sink.bitmap.ClearRowPadding();
+  return std::move(sink.bitmap);
+}
+
+void DecodeJpegRows(const uint8_t* data, size_t size, int fitWidth, int fitHeight,
+                    JpegRowSink& sink) {
   Decoder d{};  // zeroed, so destroying it is safe even when creation failed
   DecoderCleanup cleanup{d};
   const PictureSize picture = ReadAcceptedHeader(d, data, size);
@@ -235,14 +254,8 @@ Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth, int fitHeigh
   d.outputWidth = static_cast<JDIMENSION>(DctScaledSize(width, eighths));
   d.outputHeight = static_cast<JDIMENSION>(DctScaledSize(height, eighths));
 
-  // Every row is written by the decoder, so the buffer is not zero-filled first.
-  Bitmap24 bitmap;
-  bitmap.ResizeForOverwrite(static_cast<int>(d.outputWidth), static_cast<int>(d.outputHeight));
+  sink.Start(static_cast<int>(d.outputWidth), static_cast<int>(d.outputHeight));
   std::vector<uint8_t> cmykRows;
   if (d.cmyk) cmykRows.resize(static_cast<size_t>(d.outputWidth) * 4 * RowsPerRead);
-  if (!DecodeRows(d, bitmap.pixels.data(), bitmap.stride, cmykRows.data())) {
-    throw AppError(UnrecognizedJpegStream);
-  }
-  bitmap.ClearRowPadding();
-  return bitmap;
+  if (!DecodeRows(d, sink, cmykRows.data())) throw AppError(UnrecognizedJpegStream);
 }

@@ -39,3 +39,24 @@ PictureSize ReadJpegSize(const uint8_t* data, size_t size);
 // Decodes at full size, or, given a size to fit, reduced by the smallest DCT scale (n/8) that
 // keeps the picture at least fitWidth x fitHeight (full size for a picture smaller than that).
 Bitmap24 DecodeJpeg(const uint8_t* data, size_t size, int fitWidth = 0, int fitHeight = 0);
+
+// Where DecodeJpegRows puts the rows it decodes, so that a picture can be used row by row
+// without being whole in memory.
+class JpegRowSink {
+ public:
+  // The decoded size, before any row.
+  virtual void Start(int width, int height) = 0;
+  // Where row y is decoded to (width x 3 bytes, BGR). Rows are asked for in order, at most
+  // JpegRowsPerRead beyond the last row handed over.
+  virtual uint8_t* RowAt(int y) = 0;
+  // Rows below `count` hold their pixels now.
+  virtual void RowsDone(int count) = 0;
+
+ protected:
+  ~JpegRowSink() = default;
+};
+inline constexpr int JpegRowsPerRead = 16;
+
+// Decodes as DecodeJpeg does, each row where the sink says; fails as DecodeJpeg fails.
+void DecodeJpegRows(const uint8_t* data, size_t size, int fitWidth, int fitHeight,
+                    JpegRowSink& sink);

@@ -50,6 +50,12 @@ Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth, int f
   return DecodeJpeg(jpeg.data, jpeg.size, fitWidth, fitHeight);
 }
 
+Bitmap24 ReadPictureRecordResampled(const uint8_t* body, size_t size, const ScaledPart& part,
+                                    bool smooth) {
+  const JpegBytes jpeg = JpegOfRecord(body, size);
+  return DecodeJpegResampled(jpeg.data, jpeg.size, part, smooth);
+}
+
 std::vector<uint8_t> RecordJpeg(std::vector<uint8_t> body) {
   if (!HasJfifRecordHeader(body.data(), body.size())) return body;
   if (body.size() < PictureRecordHeaderSize) return {};

@@ -5,6 +5,7 @@
 #include <base/Bitmap24.h>
 #include <package/ByteSource.h>
 #include <package/JpegDecoder.h>
+#include <package/PictureScaling.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,11 @@ PictureSize PictureRecordSize(const uint8_t* body, size_t size);
 // header whose J reaches past the end of the body. Given a size to fit, the picture may come out
 // reduced, never below that size (see DecodeJpeg).
 Bitmap24 ReadPictureRecord(const uint8_t* body, size_t size, int fitWidth = 0, int fitHeight = 0);
+
+// The record's picture brought to a part of its scaled size while it is decoded (see
+// DecodeJpegResampled); fails as ReadPictureRecord does.
+Bitmap24 ReadPictureRecordResampled(const uint8_t* body, size_t size, const ScaledPart& part,
+                                    bool smooth);
 
 // The JPEG inside a record body: behind the header form's 12 bytes, as long as its J says within
 // the body (nothing of a header cut short), or the whole bare body.

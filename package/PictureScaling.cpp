@@ -1,6 +1,9 @@
 #include <package/PictureScaling.h>
 
+#include <package/JpegDecoder.h>
+
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,22 +74,40 @@ std::vector<Span> TriangleSpans(int from, int to, int first, int count) {
 }
 
 // Each new pixel is the sum of the source pixels of its column span and row span, weighted by
-// both; the output has one column per column span and one row per row span.
-Bitmap24 Resample(const Bitmap24& source, const std::vector<Span>& columns,
-                  const std::vector<Span>& rows) {
-  const int width = static_cast<int>(columns.size());
-  const int height = static_cast<int>(rows.size());
-  Bitmap24 out;
-  out.ResizeForOverwrite(width, height);
-  const size_t rowBytes = static_cast<size_t>(source.width) * 3;
-  std::vector<uint32_t> sums(rowBytes);
+// both; the output has one column per column span and one row per row span. The rows are made
+// in order as the source rows they need become available, so a source can be resampled while
+// it is decoded, keeping only the last few of its rows.
+struct RowResampler {
+  RowResampler() = default;
+  RowResampler(int sourceWidth, std::vector<Span> columnSpans, std::vector<Span> rowSpans)
+      : columns(std::move(columnSpans)), rows(std::move(rowSpans)),
+        sums(static_cast<size_t>(sourceWidth) * 3) {
+    out.ResizeForOverwrite(static_cast<int>(columns.size()), static_cast<int>(rows.size()));
+  }
 
-  for (int y = 0; y < height; ++y) {
+  // Makes every output row not made yet whose source rows all lie below `available`; source
+  // row j is at rowsAt + (j % ringRows) * stride.
+  void MakeRows(const uint8_t* rowsAt, size_t stride, int ringRows, int available);
+
+  std::vector<Span> columns;
+  std::vector<Span> rows;
+  std::vector<uint32_t> sums;
+  Bitmap24 out;
+  int next = 0;  // the next output row to make
+};
+
+void RowResampler::MakeRows(const uint8_t* rowsAt, size_t stride, int ringRows, int available) {
+  const int width = out.width;
+  const size_t rowBytes = sums.size();
+  for (; next < out.height; ++next) {
+    const int y = next;
     // Down the rows first: one line of sums of the source rows this output row covers.
     const Span& rowSpan = rows[static_cast<size_t>(y)];
+    if (rowSpan.first + static_cast<int>(rowSpan.weight.size()) > available) return;
     std::fill(sums.begin(), sums.end(), 0u);
     for (size_t k = 0; k < rowSpan.weight.size(); ++k) {
-      const uint8_t* in = source.Row(rowSpan.first + static_cast<int>(k));
+      const uint8_t* in =
+          rowsAt + stride * static_cast<size_t>((rowSpan.first + static_cast<int>(k)) % ringRows);
       const uint32_t w = rowSpan.weight[k];
       for (size_t i = 0; i < rowBytes; ++i) sums[i] += in[i] * w;
     }
@@ -108,8 +129,13 @@ Bitmap24 Resample(const Bitmap24& source, const std::vector<Span>& columns,
       row[3 * x + 2] = static_cast<uint8_t>((r + half) >> (2 * WeightBits));
     }
   }
-  out.ClearRowPadding();
-  return out;
+}
+
+Bitmap24 Resample(const Bitmap24& source, std::vector<Span> columns, std::vector<Span> rows) {
+  RowResampler resampler(source.width, std::move(columns), std::move(rows));
+  resampler.MakeRows(source.pixels.data(), source.stride, source.height, source.height);
+  resampler.out.ClearRowPadding();
+  return std::move(resampler.out);
 }
 
 // Spans of one axis of a smooth resize: area where it shrinks or keeps its size, triangle where
@@ -144,4 +170,56 @@ Bitmap24 ResampleSmooth(const Bitmap24& source, const ScaledPart& part) {
   if (part.width <= 0 || part.height <= 0 || source.Empty()) return Bitmap24();
   return Resample(source, SmoothSpans(source.width, part.scaledWidth, part.left, part.width),
                   SmoothSpans(source.height, part.scaledHeight, part.top, part.height));
+}
+
+namespace {
+
+// The decoded rows kept in a ring just long enough for the output rows that need them: the
+// rows of one span, and those the decoder reads ahead. A picture decoded at the very size asked
+// for goes straight into the result.
+class ResamplingSink final : public JpegRowSink {
+ public:
+  ResamplingSink(const ScaledPart& part, bool smooth) : part_(part), smooth_(smooth) {}
+
+  void Start(int width, int height) override {
+    auto spans = smooth_ ? SmoothSpans : AxisSpans;
+    resampler_ = RowResampler(width, spans(width, part_.scaledWidth, part_.left, part_.width),
+                              spans(height, part_.scaledHeight, part_.top, part_.height));
+    direct_ = width == part_.width && height == part_.height && width == part_.scaledWidth &&
+              height == part_.scaledHeight;
+    size_t longest = 0;
+    for (const Span& span : resampler_.rows) longest = std::max(longest, span.weight.size());
+    ringRows_ = static_cast<int>(longest) + JpegRowsPerRead;
+    stride_ = Bitmap24::StrideFor(width);
+    if (!direct_) ring_.resize(stride_ * static_cast<size_t>(ringRows_));
+  }
+  uint8_t* RowAt(int y) override {
+    return direct_ ? resampler_.out.Row(y) : ring_.data() + stride_ * static_cast<size_t>(y % ringRows_);
+  }
+  void RowsDone(int count) override {
+    if (!direct_) resampler_.MakeRows(ring_.data(), stride_, ringRows_, count);
+  }
+
+  Bitmap24 Take() {
+    resampler_.out.ClearRowPadding();
+    return std::move(resampler_.out);
+  }
+
+ private:
+  ScaledPart part_;
+  bool smooth_;
+  bool direct_ = false;
+  int ringRows_ = 0;
+  size_t stride_ = 0;
+  std::vector<uint8_t> ring_;
+  RowResampler resampler_;
+};
+
+}  // namespace
+
+Bitmap24 DecodeJpegResampled(const uint8_t* data, size_t size, const ScaledPart& part,
+                             bool smooth) {
+  ResamplingSink sink(part, smooth);
+  DecodeJpegRows(data, size, part.scaledWidth, part.scaledHeight, sink);
+  return sink.Take();
 }

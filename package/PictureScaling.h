@@ -39,3 +39,10 @@ struct ScaledPart {
 // to its centre (a triangle filter), so that an enlarged picture shows no blocks. An empty part
 // gives an empty bitmap.
 Bitmap24 ResampleSmooth(const Bitmap24& source, const ScaledPart& part);
+
+// A JPEG decoded at the smallest DCT scale still covering the part's scaled size and brought to
+// the part: with smooth, what ResampleSmooth makes of the decoded picture, otherwise (a part
+// that is the whole scaled picture) what ResampleArea makes; pixel for pixel the same, but made
+// as the rows are decoded, so that only a few decoded rows are ever in memory, not the whole
+// decoded picture. Fails as DecodeJpeg fails.
+Bitmap24 DecodeJpegResampled(const uint8_t* data, size_t size, const ScaledPart& part, bool smooth);

@@ -362,9 +362,10 @@ def run_size(engines, width, height, effects, loads, transitions, screens=None):
                         if screens:
                             print(f"   {name:6} peak resident memory "
                                   f"{recorder.peak_rss.get(pid, 0) / 2**20:.0f} MB", flush=True)
-                            results[(name, load, "rss")] = [recorder.peak_rss.get(pid, 0)]
+                            results.setdefault((name, load, "rss"), []).append(
+                                recorder.peak_rss.get(pid, 0))
                             ticks, frames = frame_stats(stats)
-                            results[(name, load, "ticks")] = ticks
+                            results.setdefault((name, load, "ticks"), []).extend(ticks)
                             report_window_thread(name, ticks, frames)
                 if screens:
                     for name in engines:

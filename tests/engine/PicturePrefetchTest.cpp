@@ -309,6 +309,35 @@ TEST(PicturePrefetchTest, NamedPicturesArePreparedOneAtATimeForTheirMonitorsSize
   EXPECT_EQ(*counting.made, 4);
 }
 
+TEST(PicturePrefetchTest, SaysWhileThePictureATickWantsIsStillBeingPrepared) {
+  ShowFile f;
+  f.show.transitionMs = 1500;  // each take holds the worker until the transition has ended
+  auto open = std::make_shared<std::atomic<bool>>(false);
+  ShownPictureMaker gated = [open](const Bitmap24& bitmap) -> std::unique_ptr<ShownPicture> {
+    while (!*open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::make_unique<FakeShown>(bitmap.width, bitmap.height);
+  };
+  PicturePrefetch prefetch(f.Source(), LocatePictureStream(*f.Source()), f.show, gated);
+  auto preparedWithin5s = [&](PictureCursor at) {
+    for (int wait = 0; wait < 5000 && prefetch.Preparing(at, kScreenW, kScreenH); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return !prefetch.Preparing(at, kScreenW, kScreenH);
+  };
+  EXPECT_TRUE(prefetch.Preparing(f.At(0), kScreenW, kScreenH));
+  // Not what the worker prepares: Take starts it over there (and waits), as ever.
+  EXPECT_FALSE(prefetch.Preparing(f.At(1), kScreenW, kScreenH));
+  EXPECT_FALSE(prefetch.Preparing(f.At(0), 30, 40));
+  *open = true;
+  EXPECT_TRUE(preparedWithin5s(f.At(0)));
+  ASSERT_FALSE(prefetch.Take(f.At(0)).failure);
+  // The worker waits for the end of the transition; a tick asking for the next picture first
+  // lets it go on.
+  EXPECT_TRUE(prefetch.Preparing(f.At(1), kScreenW, kScreenH));
+  EXPECT_TRUE(preparedWithin5s(f.At(1)));
+  ASSERT_FALSE(prefetch.Take(f.At(1)).failure);
+}
+
 TEST(PicturePrefetchTest, StopsWhileThePictureAheadWaitsToBeTaken) {
   ShowFile f;
   for (int i = 0; i < 20; ++i) {

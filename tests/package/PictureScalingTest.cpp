@@ -166,6 +166,34 @@ TEST(ScaledDecodeTest, DecodesAtTheChosenScaleCloseToTheFullPictureResampled) {
   EXPECT_EQ(DecodeJpeg(jpeg.data(), jpeg.size(), 1024, 768).pixels, full.pixels);
 }
 
+// Resampling while decoding gives what resampling the decoded picture gives, pixel for pixel:
+// shrinking and enlarging, each axis on its own, cut parts, the decoded size itself, and every
+// kind of JPEG (CMYK rows take their own way through the decoder).
+TEST(ScaledDecodeTest, ResampledWhileDecodingIsTheDecodedPictureResampled) {
+  const Bitmap24 picture = MakeTestPicture(203, 151);
+  const ScaledPart parts[] = {
+      Whole(90, 70), Whole(300, 240), Whole(60, 400), Whole(203, 151), Whole(51, 38),
+      Whole(1, 1),   ScaledPart{400, 300, 37, 11, 120, 260}, ScaledPart{150, 100, 20, 5, 90, 80},
+  };
+  for (JpegKind kind : {JpegKind::Color, JpegKind::Progressive, JpegKind::Gray, JpegKind::AdobeCmyk}) {
+    const std::vector<uint8_t> jpeg = EncodeJpeg(picture, kind, 90);
+    for (const ScaledPart& part : parts) {
+      const Bitmap24 decoded = DecodeJpeg(jpeg.data(), jpeg.size(), part.scaledWidth, part.scaledHeight);
+      const Bitmap24 smooth = DecodeJpegResampled(jpeg.data(), jpeg.size(), part, true);
+      EXPECT_EQ(smooth.pixels, ResampleSmooth(decoded, part).pixels)
+          << static_cast<int>(kind) << " " << part.scaledWidth << "x" << part.scaledHeight << "+"
+          << part.left << "+" << part.top;
+      if (part.width != part.scaledWidth || part.height != part.scaledHeight) continue;
+      const Bitmap24 area = DecodeJpegResampled(jpeg.data(), jpeg.size(), part, false);
+      EXPECT_EQ(area.width, part.width);
+      EXPECT_EQ(area.height, part.height);
+      EXPECT_EQ(area.pixels, ResampleArea(decoded, part.width, part.height).pixels)
+          << static_cast<int>(kind) << " " << part.width << "x" << part.height;
+    }
+  }
+  EXPECT_THROW(DecodeJpegResampled(nullptr, 0, Whole(10, 10), false), AppError);
+}
+
 TEST(ScaledDecodeTest, RowPaddingIsZeroAlthoughTheBufferIsNotCleared) {
   // Rows of 41 and 6 pixels end in padding, which the decoder does not write itself.
   const std::vector<uint8_t> jpeg = EncodeJpeg(Filled(41, 9, 255, 255, 255), JpegKind::Color, 90);
