@@ -118,7 +118,9 @@ TEST_P(PictureViewTest, FourBytePixelsAndAClipGiveTheSamePixelsWhereTheyAreDrawn
           ASSERT_EQ(got[ch], drawn ? reference.Row(y)[3 * x + ch] : 0xA5)
               << "pixel " << x << ", " << y << " channel " << ch;
         }
-        if (!drawn) ASSERT_EQ(got[3], 0xA5) << "pixel " << x << ", " << y;
+        if (!drawn) {
+          ASSERT_EQ(got[3], 0xA5) << "pixel " << x << ", " << y;
+        }
       }
     }
     for (size_t i = static_cast<size_t>(4 * width * height); i < plane.size(); ++i) {
