@@ -89,6 +89,35 @@ class SaverMotionTest(SessionTestCase):
         # Growing: the later window is smaller, by more than a few pixels.
         self.assertLess(windows[1][2], windows[0][2] - 8, windows)
 
+    def test_captions_stand_still_over_a_moving_picture(self):
+        photo = pattern_jpeg(self.pics, "pattern-3000x2000.jpg", PHOTO_W, PHOTO_H)
+        path = install_saver(self.s, "PanCaptions.scr", [photo], settings=settings_text(
+            0, caption="Top caption stays still",
+            extra_global="SCALE=fill\r\nMOTION=pan\r\nCAPTIONCOLOR=clWhite\r\nCAPTIONSIZE=40"
+                         "\r\nCAPTIONSHADOW=1",
+            images=[dict(LOCAL="1", WAIT="05", SIZE="0", TRANSITION="01",
+                         CAPTION="A picture's caption")]))
+        proc, wid = start_saver(self.s, path)
+        self.assertIsNotNone(wid, "no saver window")
+        self.addCleanup(lambda: self.assertEqual(stop_saver(self.s, proc, wid), 0))
+        time.sleep(4.0)
+        early = Shot.grab(self.s)
+        time.sleep(1.5)
+        late = Shot.grab(self.s)
+        save_shot(self.s, late, "saver-motion-pan-captions.png")
+        self.assertNotEqual(early.data, late.data, "the picture stood still")
+
+        def text(shot, top, bottom):
+            """Where the white text is in a strip of rows."""
+            return {(x, y) for y in range(top, bottom) for x in range(SCREEN_W)
+                    if min(shot.px(x, y)) > 235}
+
+        # The text of both captions, at the top and at the foot, stands exactly where it stood.
+        for top, bottom in ((0, 80), (SCREEN_H - 80, SCREEN_H)):
+            before, after = text(early, top, bottom), text(late, top, bottom)
+            self.assertGreater(len(before), 500, f"no caption in rows {top}-{bottom}")
+            self.assertEqual(before, after, f"the caption in rows {top}-{bottom} moved")
+
 
 COLOURS = {"red": (220, 30, 30), "green": (30, 200, 40), "blue": (30, 40, 220),
            "yellow": (230, 220, 30)}
