@@ -28,12 +28,17 @@
 #    frames per second, the longest gap and the saver's CPU, at 1920x1080 and 3840x2160, quiet and
 #    beside two busy processes, against their goals (scripts/bench-transitions.py; --reference
 #    BEFORE.scr measures an earlier engine in turn with dist/PicShow.scr).
+#  - motion (only when asked, a few minutes): moving pictures (MOTION=kenburns) as the X screen
+#    shows them: frames per second and late frames while pictures move, the saver's and the X
+#    server's CPU, and resident memory against the same show standing still, at 1920x1080 and
+#    3840x2160 (scripts/bench-motion.py).
 # Usage: scripts/bench.sh [package|decode|settings|effects|view|picpack]   (default: all)
 #        scripts/bench.sh show REFERENCE_ENGINE [--repetitions N]
 #        scripts/bench.sh hostile [REFERENCE_PICPACK]
 #        scripts/bench.sh maker [--photos N | --show N [--maker EXE]]
 #        scripts/bench.sh transitions [--reference BEFORE.scr] [--engine PicShow.scr]
 #                                     [--sizes WxH,...] [--loads quiet,loaded] [--effects NN,...]
+#        scripts/bench.sh motion [--engine PicShow.scr] [--sizes WxH,...] [--seconds S]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/native/tests
@@ -47,6 +52,12 @@ if [ "$which" = transitions ]; then
   "$root/scripts/deps.sh" bench
   cmake --build "$root/build/native" -j2 --target picpack >/dev/null
   exec python3 "$root/scripts/bench-transitions.py" "$@"
+fi
+if [ "$which" = motion ]; then
+  shift
+  "$root/scripts/deps.sh" bench
+  cmake --build "$root/build/native" -j2 --target picpack >/dev/null
+  exec python3 "$root/scripts/bench-motion.py" "$@"
 fi
 if [ "$which" = maker ]; then
   shift
