@@ -374,25 +374,26 @@ void TPicMainForm::StartMotion(TFxImage& image, int32_t index, const SlideshowSt
   image.SetMotion(motionChooser_.Next(kind, shown), step.intervalMs);
 }
 
-bool TPicMainForm::DrawMovingPictures() {
-  bool any = false;
-  if (mainImage_ && mainImage_->Moving()) {
-    DrawShowMotionFrame(Handle(), *backBuffer_, *mainImage_);
-    any = true;
-  }
+int64_t TPicMainForm::MovingPixels() {
+  int64_t pixels = 0;
+  const auto add = [&pixels](const TFxImage& image) {
+    if (image.Moving()) pixels += int64_t{image.PictureWidth()} * image.PictureHeight();
+  };
+  if (mainImage_) add(*mainImage_);
+  for (const auto& show : monitorShows_) add(show->Image());
+  return pixels;
+}
+
+void TPicMainForm::DrawMovingPictures() {
+  if (mainImage_ && mainImage_->Moving()) DrawShowMotionFrame(Handle(), *backBuffer_, *mainImage_);
   for (const auto& show : monitorShows_) {
-    if (!show->Image().Moving()) continue;
-    show->DrawMotionFrame();
-    any = true;
+    if (show->Image().Moving()) show->DrawMotionFrame();
   }
-  return any;
 }
 
 DWORD TPicMainForm::MotionFrame() {
-  const bool moving = !closing_ && ((mainImage_ && mainImage_->Moving()) ||
-                                    std::any_of(monitorShows_.begin(), monitorShows_.end(),
-                                                [](const auto& show) { return show->Image().Moving(); }));
-  if (!moving) {
+  const int64_t pixels = closing_ ? 0 : MovingPixels();
+  if (pixels == 0) {
     motionClock_.reset();  // the system timer goes back to its own resolution
     return INFINITE;
   }
@@ -407,12 +408,6 @@ DWORD TPicMainForm::MotionFrame() {
   DrawMovingPictures();
   // Pictures of more than kFullRatePixels move at every other refresh (30 frames a second at
   // 60 Hz): each frame is resampled whole, and at 4K every refresh would take half a core.
-  int64_t pixels = mainImage_ && mainImage_->Moving()
-                       ? int64_t{mainImage_->PictureWidth()} * mainImage_->PictureHeight()
-                       : 0;
-  for (const auto& show : monitorShows_) {
-    if (show->Image().Moving()) pixels += int64_t{show->Image().PictureWidth()} * show->Image().PictureHeight();
-  }
   const int periods = pixels > kFullRatePixels ? 2 : 1;
   if (motionClock_->Composited()) {
     for (int n = 0; n < periods; ++n) motionClock_->Flush();

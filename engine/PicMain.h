@@ -65,8 +65,10 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   TransitionInput MonitorTransitionInput(const MSG& msg) override;
   void MonitorTransitionEnded() override;
   void MonitorTransitionFrame() override { DrawMovingPictures(); }
-  // Draws the frame due now of every picture that moves; false when none does.
-  bool DrawMovingPictures();
+  // Draws the frame due now of every picture that moves.
+  void DrawMovingPictures();
+  // The pixels of the pictures that move now; 0 when none does.
+  int64_t MovingPixels();
   GdiFont MonitorCaptionFont(UINT dpi) override;
   COLORREF MonitorCaptionColor() override;
   bool MonitorCaptionOutline() override;
