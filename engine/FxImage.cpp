@@ -245,13 +245,11 @@ void TFxImage::MakeBitmap(int width, int height) {
   pictureEmpty_ = true;
   if (width <= 0 || height <= 0) return;
 
-  BITMAPINFO info = TopDownDib24(width, height);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap) return;  // out of GDI memory: the picture stays empty
-  pictureBitmap_.Reset(bitmap);
-  SelectObject(pictureDc_.Get(), bitmap);
-  std::memset(bits, 0, Bitmap24::StrideFor(width) * static_cast<size_t>(height));
+  PixelPlane pixels;
+  pictureBitmap_ = NewDibSection24(width, height, pixels);
+  if (!pictureBitmap_) return;  // out of GDI memory: the picture stays empty
+  SelectObject(pictureDc_.Get(), pictureBitmap_.Get());
+  std::memset(pixels.top, 0, static_cast<size_t>(pixels.stride) * static_cast<size_t>(height));
   pictureWidth_ = width;
   pictureHeight_ = height;
   pictureEmpty_ = false;
@@ -396,24 +394,16 @@ void TFxImage::Paint(HDC buffer, HDC screen, const std::function<void(const RECT
     GdiFlush();  // what GDI drew into the buffer is there before the row copies start
     // A moving picture's transition reveals the first frame of its move, drawn for it into a
     // picture of its own while the transition plays.
-    MemoryDc firstDc;
-    GdiBitmap firstFrame;
+    DibCanvas firstFrame;
     HDC source = pictureDc_.Get();
     if (hasMotion_) {
-      BITMAPINFO info = TopDownDib24(pictureWidth_, pictureHeight_);
-      void* bits = nullptr;
-      firstFrame.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-      if (firstFrame && bits) {
-        firstDc.Reset(CreateCompatibleDC(nullptr));
-        SelectObject(firstDc.Get(), firstFrame.Get());
+      firstFrame = DibCanvas::Make(pictureWidth_, pictureHeight_);
+      if (firstFrame) {
         DrawPictureView(Pixels(),
                         PictureWindow{path_.from.left, path_.from.top, path_.from.width,
                                       path_.from.height},
-                        PixelPlane{static_cast<uint8_t*>(bits),
-                                   static_cast<ptrdiff_t>(Bitmap24::StrideFor(pictureWidth_)),
-                                   pictureWidth_, pictureHeight_, 3},
-                        PixelRect{0, 0, pictureWidth_, pictureHeight_});
-        source = firstDc.Get();
+                        firstFrame.pixels, PixelRect{0, 0, pictureWidth_, pictureHeight_});
+        source = firstFrame.dc.Get();
       }
     }
     BufferFxCanvas canvas(source, pictureWidth_, pictureHeight_, buffer, origin, visible);

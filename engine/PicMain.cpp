@@ -181,10 +181,12 @@ void TPicMainForm::FormCreate() {
   ExtractSettingsText();
   ExtractSound();
   ParseSettings(temporaryDirectory_ + kSettingsFileName);
+  // Seeded before anything draws from it: a show in random order deals its first pass now.
+  SeedFxRandomFromClock();
   LoadPictureStream();
   StartMonitorShows();
+  if (!schedule_) StartShuffledOrder();
   // The move allowance starts full and the picture cursor at 0 (members' initial values).
-  SeedFxRandomFromClock();
   StartTimer(kFirstTickMs);
 }
 
@@ -258,26 +260,28 @@ void TPicMainForm::LoadPictureStream() {
         if (!picture.bitmap) return nullptr;
         return std::make_unique<ShownFxPicture>(std::move(picture));
       });
-  // In random order the pictures are found by their index; the first is asked for at once.
-  // With one picture there is no order to choose.
-  if (playOrder_ == PlayOrder::Shuffle && playList_.size() > 1) {
-    // (A show on several monitors deals its own random order: StartMonitorShows.)
-    locatorSource_ = std::make_unique<SharedFileSource>(ProgramPath());
-    locator_ = std::make_unique<PictureLocator>(*locatorSource_);
-    shuffled_ = std::make_unique<ShuffledOrder>(playList_.size(), 2, FxRandom);
-    cursor_.index = static_cast<int16_t>(shuffled_->Next());
-    try {
-      cursor_ = locator_->CursorOf(cursor_.index);
-      prefetch_->Request(cursor_, screenWidth_, screenHeight_, false);
-    } catch (const AppError&) {
-      // A record that cannot be found fails at its own tick.
-    }
-  }
 }
 
-int16_t TPicMainForm::FollowingPicture(int16_t index) {
-  if (shuffled_) return static_cast<int16_t>(shuffled_->Next());
-  return index + 1 < static_cast<int32_t>(playList_.size()) ? static_cast<int16_t>(index + 1) : 0;
+// In random order on one monitor the pictures are found by their index, and the first is asked
+// for at once. With one picture there is no order to choose. (A show on several monitors deals
+// its own random order: StartMonitorShows.)
+void TPicMainForm::StartShuffledOrder() {
+  if (playOrder_ != PlayOrder::Shuffle || playList_.size() < 2) return;
+  locatorSource_ = std::make_unique<SharedFileSource>(ProgramPath());
+  locator_ = std::make_unique<PictureLocator>(*locatorSource_);
+  shuffled_ = std::make_unique<ShuffledOrder>(playList_.size(), 2, FxRandom);
+  RequestShuffled(static_cast<int16_t>(shuffled_->Next()), false);
+}
+
+// Makes the picture at index the next one taken, asked of the worker by its place in the stream.
+void TPicMainForm::RequestShuffled(int16_t index, bool afterTransition) {
+  cursor_ = PictureCursor{index, 0};
+  try {
+    cursor_ = locator_->CursorOf(index);
+    prefetch_->Request(cursor_, screenWidth_, screenHeight_, afterTransition);
+  } catch (const AppError&) {
+    // A record that cannot be found fails at its own tick.
+  }
 }
 
 void TPicMainForm::SetColor(COLORREF color) {
@@ -348,16 +352,8 @@ void TPicMainForm::MainTimerTimer() {
   StartMotion(*mainImage_, cursor_.index, step);
 
   if (shuffled_) {
-    // The next picture of the random order, asked for by its place in the stream.
-    const int16_t next = FollowingPicture(cursor_.index);
-    cursor_ = PictureCursor{next, 0};
-    try {
-      cursor_ = locator_->CursorOf(next);
-      prefetch_->Request(cursor_, screenWidth_, screenHeight_,
-                         PrepareAfterTransition(step.intervalMs, kTransitionMs));
-    } catch (const AppError&) {
-      // A record that cannot be found fails at its own tick.
-    }
+    RequestShuffled(static_cast<int16_t>(shuffled_->Next()),
+                    PrepareAfterTransition(step.intervalMs, kTransitionMs));
   } else {
     cursor_ = AdvancePictureCursor(cursor_, count_, picture.recordLength);
   }

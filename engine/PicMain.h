@@ -54,9 +54,9 @@ class TPicMainForm : public Window, private SaverLeaveHost, private MonitorShow:
   // The picture at index, just given to `image`, moves while it stands when its MOTION says so
   // and it has a display time.
   void StartMotion(TFxImage& image, int32_t index, const SlideshowStep& step);
-  // The picture the show plays after the one at index: the next in the play list, or in random
-  // order the next of the shuffled passes.
-  int16_t FollowingPicture(int16_t index);
+  // The show in random order on one monitor: its passes, and the next picture asked for.
+  void StartShuffledOrder();
+  void RequestShuffled(int16_t index, bool afterTransition);
   // The show on every monitor (GLOBALSET MONITORS each or match, with more than one monitor).
   void StartMonitorShows();
   void MonitorTimerTimer();

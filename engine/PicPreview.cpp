@@ -19,6 +19,7 @@
 #include "engine/SystemLibrary.h"
 #include "engine/SystemLibrary_win.h"
 #include "ui/BmpPicture.h"
+#include "ui/DibSection.h"
 #include "ui/WinGdi.h"
 #include "ui/WinText.h"
 
@@ -244,16 +245,16 @@ class TSaverThread final : public TSaverBasics {
  private:
   // Draws the moving picture's frame due now; false when it cannot (no memory for its pictures).
   bool DrawMove() {
-    if (!source_.top && !MakeMovePictures()) return false;
+    if (!source_ && !MakeMovePictures()) return false;
     if (moveStartMs_ < 0) {
       path_ = chooser_.Next(motion_, ViewWindow{0, 0, double(width_), double(height_)});
       moveStartMs_ = NowMs();
     }
     const double t = PacedProgress(NowMs() - moveStartMs_, kPreviewMoveMs);
     const ViewWindow w = WindowAt(path_, t);
-    DrawPictureView(source_, PictureWindow{w.left, w.top, w.width, w.height}, frame_,
-                    PixelRect{0, 0, width_, height_});
-    BitBlt(windowCanvas_, left_, top_, width_, height_, frameDc_.Get(), 0, 0, SRCCOPY);
+    DrawPictureView(source_.pixels, PictureWindow{w.left, w.top, w.width, w.height},
+                    frame_.pixels, PixelRect{0, 0, width_, height_});
+    BitBlt(windowCanvas_, left_, top_, width_, height_, frame_.dc.Get(), 0, 0, SRCCOPY);
     if (t >= 1) {
       revealedBottom_ = 0;  // the picture comes again, revealed over the last frame
       moveStartMs_ = -1;
@@ -263,23 +264,13 @@ class TSaverThread final : public TSaverBasics {
 
   // The complete picture as the moves' source, and a picture their frames are drawn into.
   bool MakeMovePictures() {
-    if (width_ <= 0 || height_ <= 0) return false;
-    const auto dib = [this](GdiBitmap& bitmap, MemoryDc& dc, PixelPlane& plane) {
-      BITMAPINFO info = TopDownDib24(width_, height_);
-      void* bits = nullptr;
-      bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-      if (!bitmap || !bits) return false;
-      dc.Reset(CreateCompatibleDC(nullptr));
-      SelectObject(dc.Get(), bitmap.Get());
-      plane = PixelPlane{static_cast<uint8_t*>(bits),
-                         static_cast<ptrdiff_t>(Bitmap24::StrideFor(width_)), width_, height_, 3};
-      return true;
-    };
-    if (!dib(sourceBitmap_, sourceDc_, source_) || !dib(frameBitmap_, frameDc_, frame_)) {
-      source_ = PixelPlane{};
+    source_ = DibCanvas::Make(width_, height_);
+    frame_ = DibCanvas::Make(width_, height_);
+    if (!source_ || !frame_) {
+      source_ = DibCanvas{};
       return false;
     }
-    BitBlt(sourceDc_.Get(), 0, 0, width_, height_, memoryCanvas_.Get(), 0, 0, SRCCOPY);
+    BitBlt(source_.dc.Get(), 0, 0, width_, height_, memoryCanvas_.Get(), 0, 0, SRCCOPY);
     GdiFlush();
     return true;
   }
@@ -290,12 +281,8 @@ class TSaverThread final : public TSaverBasics {
   MotionChooser chooser_;
   MotionPath path_;
   double moveStartMs_ = -1;
-  GdiBitmap sourceBitmap_;
-  MemoryDc sourceDc_;
-  PixelPlane source_;
-  GdiBitmap frameBitmap_;
-  MemoryDc frameDc_;
-  PixelPlane frame_;
+  DibCanvas source_;
+  DibCanvas frame_;
 };
 
 LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

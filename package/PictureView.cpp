@@ -131,29 +131,38 @@ ColumnPlan PlanColumns(const std::vector<AxisSample>& across, int spanFirst, boo
 
 #ifdef PICSHOW_PICTURE_VIEW_SSE2
 // Blends 8 words of output bytes whose source words lie one after another from `value`.
-inline __m128i BlendWords(const int16_t* value, const int16_t* weight) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + 3));
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight));
+// Each word of a moved toward its word of b by its weight in w (1/32768ths), in whole levels.
+inline __m128i BlendToward(__m128i a, __m128i b, __m128i w) {
   const __m128i difference = _mm_sub_epi16(b, a);
   const __m128i blend = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(difference, difference), w));
   return _mm_srai_epi16(blend, BlendFractionBits);
 }
 
-// Blends two pixels from their own offsets: B G R and an unused word for each.
-inline __m128i BlendTwoPixels(const int16_t* row, const ColumnPlan& plan, int n) {
+inline __m128i BlendWords(const int16_t* value, const int16_t* weight) {
+  return BlendToward(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + 3)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)));
+}
+
+// Blends two pixels from their own offsets, weighed by w: B G R and an unused word for each.
+inline __m128i BlendTwoPixels(const int16_t* row, const ColumnPlan& plan, int n, __m128i w) {
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n]));
   const __m128i second =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n + 1]));
-  const __m128i a = _mm_unpacklo_epi64(first, second);
-  const __m128i b = _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6));
+  return BlendToward(_mm_unpacklo_epi64(first, second),
+                     _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6)), w);
+}
+
+// The weights of two pixels, from the four a pixel has in the plan for pixels of four bytes.
+inline __m128i WeightsOfFour(const ColumnPlan& plan, int n) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.weights4.data() + 4 * n));
+}
+
+// The weights of two pixels, from the three a pixel has in the plan.
+inline __m128i WeightsOfTwo(const ColumnPlan& plan, int n) {
   const int16_t* weight = plan.weights.data() + 3 * n;
-  const __m128i w =
-      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight)),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + 3)));
-  const __m128i difference = _mm_sub_epi16(b, a);
-  const __m128i blend = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(difference, difference), w));
-  return _mm_srai_epi16(blend, BlendFractionBits);
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + 3)));
 }
 
 inline void StoreFour(uint8_t* to, __m128i value) {
@@ -186,7 +195,8 @@ void BlendColumns(const int16_t* row, const ColumnPlan& plan, int count, uint8_t
     // Four pixels from their own offsets, each stored as four bytes three bytes after the one
     // before; the fourth byte of the last lands on the next pixel, which is written afterwards.
     const __m128i bytes =
-        _mm_packus_epi16(BlendTwoPixels(row, plan, n), BlendTwoPixels(row, plan, n + 2));
+        _mm_packus_epi16(BlendTwoPixels(row, plan, n, WeightsOfTwo(plan, n)),
+                         BlendTwoPixels(row, plan, n + 2, WeightsOfTwo(plan, n + 2)));
     uint8_t* const at = out + 3 * n;
     StoreFour(at, bytes);
     StoreFour(at + 3, _mm_srli_si128(bytes, 4));
@@ -202,21 +212,6 @@ void BlendColumns(const int16_t* row, const ColumnPlan& plan, int count, uint8_t
   }
 }
 
-#ifdef PICSHOW_PICTURE_VIEW_SSE2
-// BlendTwoPixels with the two pixels' weights in one load.
-inline __m128i BlendTwoPixels4(const int16_t* row, const ColumnPlan& plan, int n) {
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n]));
-  const __m128i second =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n + 1]));
-  const __m128i a = _mm_unpacklo_epi64(first, second);
-  const __m128i b = _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6));
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.weights4.data() + 4 * n));
-  const __m128i difference = _mm_sub_epi16(b, a);
-  const __m128i blend = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(difference, difference), w));
-  return _mm_srai_epi16(blend, BlendFractionBits);
-}
-#endif
-
 // The same into pixels of four bytes: each pixel's B, G, R from its own offset, two at a time;
 // the fourth byte takes whatever the blend gives (a 32-bit screen buffer ignores it).
 void BlendColumns32(const int16_t* row, const ColumnPlan& plan, int count, uint8_t* out) {
@@ -224,7 +219,8 @@ void BlendColumns32(const int16_t* row, const ColumnPlan& plan, int count, uint8
 #ifdef PICSHOW_PICTURE_VIEW_SSE2
   for (; count - n >= 4; n += 4) {
     const __m128i bytes =
-        _mm_packus_epi16(BlendTwoPixels4(row, plan, n), BlendTwoPixels4(row, plan, n + 2));
+        _mm_packus_epi16(BlendTwoPixels(row, plan, n, WeightsOfFour(plan, n)),
+                         BlendTwoPixels(row, plan, n + 2, WeightsOfFour(plan, n + 2)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n), bytes);
   }
 #endif

@@ -72,17 +72,6 @@ PICTURE_S = 6.0  # WAIT 03
 FRAME_GAP = 0.008
 
 
-def frames_of(reports):
-    """Damage reports grouped into frames: (first, last) times of each batch."""
-    frames = []
-    for t in sorted(reports):
-        if frames and t - frames[-1][1] < FRAME_GAP:
-            frames[-1][1] = t
-        else:
-            frames.append([t, t])
-    return frames
-
-
 def moves_of(frames):
     """The moves of a run: lists of frame start times, by the rule above."""
     starts = [f for f, _ in frames]
@@ -124,7 +113,7 @@ def run_size(engine, width, height, seconds, pictures):
             print(f"   {width}x{height}: load average {bench.load_average()}", flush=True)
             pid, reports = play(session, paths[True], recorder, seconds)
             rss_motion = recorder.peak_rss.get(pid, 0)
-            moves = [m for m in moves_of(frames_of(reports)) if len(m) > 1]
+            moves = [m for m in moves_of(bench.frames_of(reports, FRAME_GAP)) if len(m) > 1]
             fps, late, total, inside = [], 0, 0, 0.0
             cpu = xcpu = 0.0
             for move in moves:

@@ -158,11 +158,12 @@ class Recorder:
         return (at(end) - at(start)) / TICKS_PER_SECOND
 
 
-def frames_of(reports):
-    """Damage reports grouped into frames: (first, last) times of each batch."""
+def frames_of(reports, gap=FRAME_GAP):
+    """Damage reports grouped into frames (reports less than `gap` apart): (first, last) times
+    of each batch."""
     frames = []
     for t in sorted(reports):
-        if frames and t - frames[-1][1] < FRAME_GAP:
+        if frames and t - frames[-1][1] < gap:
             frames[-1][1] = t
         else:
             frames.append([t, t])

@@ -158,9 +158,11 @@ class SaverShuffleTest(SessionTestCase):
             self.assertEqual(sorted(seen[:len(names)]), sorted(names), seen)
             self.assertEqual(sorted(seen[len(names):]), sorted(names), seen)
             orders.append(seen)
-        # Not the play list's order, and not the same order every time.
+        # Not the play list's order, and not the same order every time, from the first pass on
+        # (the order is drawn from a generator seeded at each start).
         self.assertTrue(any(o[:len(names)] != names for o in orders), orders)
         self.assertGreater(len({tuple(o) for o in orders}), 1, orders)
+        self.assertGreater(len({tuple(o[:len(names)]) for o in orders}), 1, orders)
 
 
 if __name__ == "__main__":
