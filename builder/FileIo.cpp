@@ -97,7 +97,7 @@ fs::file_type TypeOfMode(mode_t mode) {
 }
 #endif
 
-std::vector<uint8_t> ReadUpTo(const fs::path& path, uint64_t limit, bool whole) {
+void ReadUpTo(const fs::path& path, uint64_t limit, bool whole, std::vector<uint8_t>& bytes) {
   uint64_t size = 0;
   FileHandle file = OpenRegularFile(path, size);
   if (whole && size > MaxWholeFileBytes) {
@@ -106,11 +106,16 @@ std::vector<uint8_t> ReadUpTo(const fs::path& path, uint64_t limit, bool whole) 
   }
   // The size the handle had when opened bounds the read: a file that grows meanwhile is read
   // only that far, one that shrinks gives what is there.
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, limit)));
+  bytes.resize(static_cast<size_t>(std::min(size, limit)));
   errno = 0;
   size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
   if (std::ferror(file.get())) FailToRead(path, Reason(path));
   bytes.resize(got);
+}
+
+std::vector<uint8_t> ReadUpTo(const fs::path& path, uint64_t limit, bool whole) {
+  std::vector<uint8_t> bytes;
+  ReadUpTo(path, limit, whole, bytes);
   return bytes;
 }
 
@@ -170,6 +175,8 @@ void RefuseSpecialFile(const fs::path& path) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& path) { return ReadUpTo(path, UINT64_MAX, true); }
+
+void ReadWholeFile(const fs::path& path, std::vector<uint8_t>& into) { ReadUpTo(path, UINT64_MAX, true, into); }
 
 std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit) { return ReadUpTo(path, limit, false); }
 

@@ -41,6 +41,9 @@ void RefuseSpecialFile(const fs::path& path);
 // The whole file, up to the size it has when opened. Fails as OpenRegularFile does, and when the
 // file is larger than MaxWholeFileBytes.
 std::vector<uint8_t> ReadWholeFile(const fs::path& path);
+// The same into `into`, whose memory is reused when it has room: fresh memory of many MB costs
+// more in page faults than reading a cached file into memory touched before.
+void ReadWholeFile(const fs::path& path, std::vector<uint8_t>& into);
 // At most `limit` bytes from the start of the file.
 std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t limit);
 

@@ -170,13 +170,21 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options) {
 }
 
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height) {
-  const std::vector<uint8_t> bytes = ReadPictureBytes(picture);
-  if (picture.source.record) return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
+  std::vector<uint8_t> bytes;
+  return MakeThumbnail(picture, width, height, bytes);
+}
+
+Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height, std::vector<uint8_t>& scratch) {
+  if (picture.source.record) {
+    const std::vector<uint8_t> bytes = ReadPictureBytes(picture);
+    return ShrunkPicture(DecodeJpeg(bytes.data(), bytes.size(), width, height), width, height);
+  }
+  ReadWholeFile(picture.source.file, scratch);
   // A picture file is made as a save makes it (upright, any kind), at the thumbnail's size.
   ConvertOptions small;
   small.fitWidth = width;
   small.fitHeight = height;
-  return ShrunkPicture(PreparePicture(bytes, small).jpeg, width, height);
+  return ShrunkPicture(PreparePicture(scratch, small).jpeg, width, height);
 }
 
 ConvertOptions ShowConvertOptions(const ShowSettings& show) {

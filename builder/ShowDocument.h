@@ -173,6 +173,9 @@ std::string CheckPicture(ShowPicture& picture, const ConvertOptions& options);
 // least that size, so the cost stays small whatever the picture's size. Fails with AppError (or
 // std::runtime_error from the file layer) saying what is wrong.
 Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height);
+// The same, reading a picture file into `scratch` (kept by a thread that makes one thumbnail
+// after another, so each picture's bytes do not take fresh memory).
+Bitmap24 MakeThumbnail(const ShowPicture& picture, int width, int height, std::vector<uint8_t>& scratch);
 
 // The show's music as it will be stored, for people: its kind and how long it plays, "MP3, 0:24",
 // "WAVE PCM, 1:05" (see SoundSummary), for a file chosen and an opened file's music alike. Empty

@@ -391,6 +391,9 @@ LRESULT CALLBACK Storyboard::ListProc(HWND hwnd, UINT message, WPARAM wParam, LP
   auto* self = reinterpret_cast<Storyboard*>(data);
   if (message == WM_PAINT) self->shown_ = self->VisibleItems();  // where the list is scrolled to now
   const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+  // Only a paint or a new size concern the empty board's text. Asking the list for its count
+  // after every message would send it a message of its own each time, which comes back here.
+  if (message != WM_SIZE && message != WM_PAINT) return result;
   const bool empty = SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0) == 0;
   if (message == WM_SIZE && empty) InvalidateRect(hwnd, nullptr, TRUE);
   if (message == WM_PAINT && empty) self->PaintEmptyText();

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The most a worker keeps of the buffer it reads picture files into, between thumbnails.
+constexpr size_t kKeptScratchBytes = size_t{32} << 20;
+
 // What making the thumbnail takes at most, from the picture's header: its bytes read whole, and
 // the picture decoded as the thumbnail is made (a JPEG at the DCT scale that still covers the
 // thumbnail), with the small copies made from it.
@@ -107,6 +110,9 @@ bool ThumbnailWorkers::NextJob(Job& job) {
 void ThumbnailWorkers::Work() {
   // Below the window's thread, so that the window answers at once while thumbnails are made.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+  // Each picture file is read into this thread's own buffer: fresh memory for every photo's
+  // bytes would cost more in page faults than reading it. One that held a huge file is let go.
+  std::vector<uint8_t> scratch;
   for (;;) {
     Job job;
     {
@@ -119,13 +125,14 @@ void ThumbnailWorkers::Work() {
     result.key = std::move(job.first);
     try {
       DecodeReservation reserved(ProgramDecodeBudget(), ThumbnailCost(job.second, width_, height_));
-      result.picture = MakeThumbnail(job.second, width_, height_);
+      result.picture = MakeThumbnail(job.second, width_, height_, scratch);
       // Its own size too, from the header: the preview places a picture shown at its size by it.
       CheckPicture(job.second, ShowConvertOptions(ShowSettings{}));
       result.width = job.second.width, result.height = job.second.height;
     } catch (const std::exception& failure) {
       result.error = failure.what();
     }
+    if (scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(scratch);
     bool first = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
