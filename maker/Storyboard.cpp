@@ -93,17 +93,18 @@ void Storyboard::SetDpi(int dpi) {
 }
 
 void Storyboard::RequestThumbnails() {
-  const auto ask = [this](const ShowPicture& picture) {
+  std::vector<std::pair<std::string, ShowPicture>> jobs;
+  const auto ask = [&](const ShowPicture& picture) {
     std::string key = PictureKey(picture);
-    if (thumbnails_.count(key)) return;
-    thumbnails_[key] = Thumbnail{};
+    if (!thumbnails_.try_emplace(key).second) return;
     ++waiting_;
-    workers_->Request(key, picture);
+    jobs.emplace_back(std::move(key), picture);
   };
   // Those on the screen first, then the rest in the show's order.
   const auto [first, last] = VisibleItems();
   for (size_t i : ItemsToMakeFirst(first, last, doc_.pictures.size())) ask(doc_.pictures[i]);
   for (const ShowPicture& picture : doc_.pictures) ask(picture);
+  if (!jobs.empty()) workers_->Request(std::move(jobs));
 }
 
 void Storyboard::ForgetThumbnails() {
@@ -120,24 +121,46 @@ void Storyboard::Fill(const std::vector<size_t>& selection) {
   filling_ = true;
   const size_t count = doc_.pictures.size();
   SendMessageW(list_, LVM_SETITEMCOUNT, count, 0);
-  LVITEMW state{};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  // The list sets a state on all items one by one, each invalidated (a call to the window
+  // server), so only the items whose state changes are touched: a show of thousands of pictures
+  // is not walked whole for a selection of a few.
+  const auto setState = [this](WPARAM item, UINT mask, UINT value) {
+    LVITEMW state{};
+    state.stateMask = mask;
+    state.state = value;
+    SendMessageW(list_, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+  };
+  const WPARAM everyItem = static_cast<WPARAM>(-1);
+  const size_t selected = static_cast<size_t>(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0));
   if (count > 0 && selection.size() == count) {
     // Every picture (Ctrl+A): one call for all, however many.
-    state.state = LVIS_SELECTED;
-    state.stateMask = LVIS_SELECTED;
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    if (selected != count) setState(everyItem, LVIS_SELECTED, LVIS_SELECTED);
   } else {
+    std::vector<bool> wanted(count);
     for (size_t i : selection) {
-      state.state = LVIS_SELECTED;
-      state.stateMask = LVIS_SELECTED;
-      SendMessageW(list_, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
+      if (i < count) wanted[i] = true;
+    }
+    if (selected > 0 && selected == count) {
+      setState(everyItem, LVIS_SELECTED, 0);
+    } else if (selected > 0) {
+      std::vector<int> unwanted;
+      for (int i = -1; (i = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
+        if (static_cast<size_t>(i) >= count || !wanted[static_cast<size_t>(i)]) unwanted.push_back(i);
+      }
+      for (int i : unwanted) setState(static_cast<WPARAM>(i), LVIS_SELECTED, 0);
+    }
+    for (size_t i : selection) {
+      if (i < count && !(SendMessageW(list_, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED)) {
+        setState(i, LVIS_SELECTED, LVIS_SELECTED);
+      }
     }
   }
+  const int focused = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, everyItem, LVNI_FOCUSED));
+  if (focused >= 0 && (selection.empty() || static_cast<size_t>(focused) != selection.front())) {
+    setState(static_cast<WPARAM>(focused), LVIS_FOCUSED, 0);
+  }
   if (!selection.empty()) {
-    state.state = state.stateMask = LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, selection.front(), reinterpret_cast<LPARAM>(&state));
+    setState(selection.front(), LVIS_FOCUSED, LVIS_FOCUSED);
     SendMessageW(list_, LVM_ENSUREVISIBLE, selection.front(), FALSE);
   }
   InvalidateRect(list_, nullptr, TRUE);

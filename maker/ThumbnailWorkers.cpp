@@ -11,6 +11,8 @@ namespace {
 
 // The most a worker keeps of the buffer it reads picture files into, between thumbnails.
 constexpr size_t kKeptScratchBytes = size_t{32} << 20;
+// The most finished thumbnails that wait for the window to take them (about 4 MB at 96 DPI).
+constexpr size_t kMostResultsWaiting = 64;
 
 // What making the thumbnail takes at most, from the picture's header: its bytes read whole, and
 // the picture decoded as the thumbnail is made (a JPEG at the DCT scale that still covers the
@@ -73,6 +75,16 @@ void ThumbnailWorkers::Request(const std::string& key, const ShowPicture& pictur
   wake_.notify_one();
 }
 
+void ThumbnailWorkers::Request(std::vector<Job> jobs) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Job& job : jobs) {
+      if (wanted_.insert(job.first).second) queue_.push_back(std::move(job));
+    }
+  }
+  wake_.notify_all();
+}
+
 void ThumbnailWorkers::RequestFirst(const std::string& key, const ShowPicture& picture) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -89,11 +101,17 @@ void ThumbnailWorkers::Clear() {
   first_.clear();
   wanted_.clear();
   results_.clear();
+  wake_.notify_all();  // workers held back by a full list of results
 }
 
 std::vector<ThumbnailResult> ThumbnailWorkers::TakeResults() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return std::exchange(results_, {});
+  std::vector<ThumbnailResult> taken;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken = std::exchange(results_, {});
+  }
+  if (taken.size() >= kMostResultsWaiting) wake_.notify_all();
+  return taken;
 }
 
 bool ThumbnailWorkers::NextJob(Job& job) {
@@ -117,7 +135,9 @@ void ThumbnailWorkers::Work() {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || (!wanted_.empty() && !paused_); });
+      wake_.wait(lock, [&] {
+        return stop_ || (!wanted_.empty() && !paused_ && results_.size() < kMostResultsWaiting);
+      });
       if (stop_) return;
       if (!NextJob(job)) continue;
     }

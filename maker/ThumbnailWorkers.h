@@ -36,13 +36,16 @@ class ThumbnailWorkers {
   // Makes the thumbnail of `picture` (a copy is kept) after those asked for before; the result
   // carries `key`. A key already waiting is not asked for twice.
   void Request(const std::string& key, const ShowPicture& picture);
+  // The same for many (a whole show), under one lock and one wake-up of the workers.
+  void Request(std::vector<std::pair<std::string, ShowPicture>> jobs);
   // The same, before every thumbnail waiting (the latest asked for first): what is on the screen.
   void RequestFirst(const std::string& key, const ShowPicture& picture);
   // Forgets every thumbnail waiting and every result not yet taken (another show was opened).
   void Clear();
   // While paused no new thumbnail is started (Try it wants the processors for a moment).
   void Pause(bool paused);
-  // The thumbnails finished since the last call.
+  // The thumbnails finished since the last call. At most a few dozen wait to be taken: while the
+  // window is busy the workers stop there, so results never pile up in memory.
   std::vector<ThumbnailResult> TakeResults();
 
  private:
