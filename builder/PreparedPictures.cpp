@@ -25,15 +25,16 @@ uint64_t Fnv1a(const std::string& text) {
   return hash;
 }
 
-std::vector<uint8_t> ReadEntry(const fs::path& path) {
+// The entry's bytes into `bytes`; empty when it cannot be read whole.
+void ReadEntry(const fs::path& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   std::error_code error;
   const uint64_t size = fs::file_size(path, error);
-  if (error || size > MaxWholeFileBytes) return {};
+  if (error || size > MaxWholeFileBytes) return;
   FileHandle file = OpenFile(path, "rb");
-  if (!file) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
-  return bytes;
+  if (!file) return;
+  bytes.resize(static_cast<size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) bytes.clear();
 }
 
 }  // namespace
@@ -66,10 +67,13 @@ fs::path PreparedCache::EntryPath(const std::string& key) const {
   return folder_ / name;
 }
 
-std::optional<PreparedPicture> PreparedCache::Find(const fs::path& picture, const ConvertOptions& options) const {
+std::optional<PreparedPicture> PreparedCache::Find(const fs::path& picture, const ConvertOptions& options,
+                                                   std::vector<uint8_t>* memory) const {
   const std::string key = Key(picture, options);
   if (key.empty()) return std::nullopt;
-  const std::vector<uint8_t> entry = ReadEntry(EntryPath(key));
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& entry = memory ? *memory : own;
+  ReadEntry(EntryPath(key), entry);
   const size_t head = sizeof Mark + 4;
   if (entry.size() < head || std::memcmp(entry.data(), Mark, sizeof Mark) != 0) return std::nullopt;
   const uint32_t keyLength = GetU32(entry.data() + sizeof Mark);
@@ -96,7 +100,9 @@ std::optional<PreparedPicture> PreparedCache::Find(const fs::path& picture, cons
       return std::nullopt;
     }
   } else {
-    prepared.jpeg.assign(fields + 16, fields + 16 + jpegLength);
+    // The JPEG keeps the entry's memory: what comes before it is moved out of its way.
+    entry.erase(entry.begin(), entry.begin() + (fields + 16 - entry.data()));
+    prepared.jpeg = std::move(entry);
   }
   if (prepared.jpeg.empty()) return std::nullopt;
   // A used entry is the newest, so trimming keeps it.

@@ -25,7 +25,10 @@ class PreparedCache {
   explicit PreparedCache(fs::path folder, uint64_t maxBytes = uint64_t{4} << 30);
 
   // The picture prepared earlier from this file with these options, if the file has not changed.
-  std::optional<PreparedPicture> Find(const fs::path& picture, const ConvertOptions& options) const;
+  // `memory`, when given, is where the entry is read (its capacity used again): a writer that
+  // hands each written JPEG's memory back reads entry after entry without fresh memory.
+  std::optional<PreparedPicture> Find(const fs::path& picture, const ConvertOptions& options,
+                                      std::vector<uint8_t>* memory = nullptr) const;
   bool Has(const fs::path& picture, const ConvertOptions& options) const;
   // Keeps a prepared picture (one stored as it is, PictureHandling::Kept, as a mark: its JPEG may
   // be left empty); safe on several threads at once.

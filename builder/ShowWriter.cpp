@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -25,7 +26,31 @@ struct Prepared {
   bool made = false;          // made now from a picture file (not taken from the cache)
 };
 
-Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, PreparedCache* cache) {
+// The memory of JPEGs already written, handed back to the readers of cache entries: reading one
+// entry after another into memory touched before costs less than fresh memory of a few MB each
+// (its page faults cost more than the read itself on a virtual machine).
+class SpareMemory {
+ public:
+  std::vector<uint8_t> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> memory = std::move(spare_.back());
+    spare_.pop_back();
+    return memory;
+  }
+  void Give(std::vector<uint8_t> memory) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.size() < kMost && memory.capacity() > 0) spare_.push_back(std::move(memory));
+  }
+
+ private:
+  static constexpr size_t kMost = 8;  // the readers' pictures in flight, and a few more
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> spare_;
+};
+
+Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, PreparedCache* cache,
+                       SpareMemory* spare = nullptr) {
   Prepared result;
   const PictureSource& source = item.source;
   try {
@@ -35,10 +60,12 @@ Prepared PrepareSource(const ShowSource& item, const ConvertOptions& convert, Pr
       smaller.fitHeight = item.fitHeight;
       result.picture = PreparePicture(ReadWholeFile(source.file), smaller);
     } else if (!source.record) {
-      std::optional<PreparedPicture> kept = cache ? cache->Find(source.file, convert) : std::nullopt;
+      std::vector<uint8_t> memory = spare ? spare->Take() : std::vector<uint8_t>();
+      std::optional<PreparedPicture> kept = cache ? cache->Find(source.file, convert, &memory) : std::nullopt;
       if (kept) {
         result.picture = std::move(*kept);
       } else {
+        if (spare) spare->Give(std::move(memory));
         result.picture = PreparePicture(ReadWholeFile(source.file), convert);
         result.made = true;
       }
@@ -247,9 +274,10 @@ BuildReport WriteReadyShow(const ShowWrite& show) {
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = i;
   // Every picture is read as it is (a cache entry or a record): two readers keep the writer fed,
   // so reading one picture overlaps writing the one before.
+  SpareMemory spare;
   OrderedPipeline<Prepared> pipeline(show.pictures.size(), 2, 4, [&](size_t i) {
     if (cancelled()) return Prepared();
-    return PrepareSource(show.pictures[i], show.convert, show.cache);
+    return PrepareSource(show.pictures[i], show.convert, show.cache, &spare);
   });
   Prepared first = pipeline.Take(0);
   if (cancelled()) throw SaveCancelled();
@@ -269,6 +297,7 @@ BuildReport WriteReadyShow(const ShowWrite& show) {
     if (prepared.made) show.cache->Keep(source.file, show.convert, prepared.picture);  // its entry had gone
     WriteRecord(out, prepared, source.record ? source.form : show.forms[i % show.forms.size()], report);
     if (i == 0 && show.firstJpeg) *show.firstJpeg = prepared.picture.jpeg;
+    spare.Give(std::move(prepared.picture.jpeg));
     if (show.progress) show.progress(i + 1, show.pictures.size(), out.Written() - records);
   }
   CheckBytes(show, out.Written() - records);
@@ -282,19 +311,28 @@ BuildReport WriteReadyShow(const ShowWrite& show) {
 struct MadePicture {
   size_t index;
   uint64_t offset;
-  PreparedPicture picture;  // all but the JPEG; a picture stored as it is needs none
+  size_t length;            // of its JPEG in the spool (none for a picture stored as it is)
+  PreparedPicture picture;  // all but the JPEG
 };
 
 void KeepMadePictures(const ShowWrite& show, std::FILE* spool, std::vector<MadePicture>& made) {
+  // One piece of memory for every JPEG read back, in turn.
+  std::vector<uint8_t> memory;
   for (MadePicture& entry : made) {
     PreparedPicture& picture = entry.picture;
-    if (picture.handling != PictureHandling::Kept) {
-      if (std::fseek(spool, static_cast<long>(entry.offset), SEEK_SET) != 0 ||
-          std::fread(picture.jpeg.data(), 1, picture.jpeg.size(), spool) != picture.jpeg.size()) {
-        return;  // the cache is only a shortcut
-      }
+    const fs::path& file = show.pictures[entry.index].source.file;
+    if (picture.handling == PictureHandling::Kept) {
+      show.cache->Keep(file, show.convert, picture);
+      continue;
     }
-    show.cache->Keep(show.pictures[entry.index].source.file, show.convert, picture);
+    memory.resize(entry.length);
+    if (std::fseek(spool, static_cast<long>(entry.offset), SEEK_SET) != 0 ||
+        std::fread(memory.data(), 1, memory.size(), spool) != memory.size()) {
+      return;  // the cache is only a shortcut
+    }
+    picture.jpeg.swap(memory);
+    show.cache->Keep(file, show.convert, picture);
+    picture.jpeg.swap(memory);
   }
 }
 
@@ -345,8 +383,8 @@ BuildReport WriteShow(const ShowWrite& show) {
         std::vector<uint8_t> recordHead;
         AppendPictureRecordHead(recordHead, picture.jpeg.size(), form);
         const uint64_t at = spool.Written() + recordHead.size();
-        made.push_back({i, at, PreparedPicture{std::vector<uint8_t>(picture.handling == PictureHandling::Kept ? 0 : picture.jpeg.size()),
-                                               picture.width, picture.height, picture.handling}});
+        made.push_back({i, at, picture.handling == PictureHandling::Kept ? 0 : picture.jpeg.size(),
+                        PreparedPicture{{}, picture.width, picture.height, picture.handling}});
       }
       WriteRecord(spool, prepared, form, report);
       if (stored.empty()) firstJpeg = std::move(picture.jpeg);
