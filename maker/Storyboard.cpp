@@ -120,7 +120,16 @@ void Storyboard::ForgetThumbnails() {
 void Storyboard::Fill(const std::vector<size_t>& selection) {
   filling_ = true;
   const size_t count = doc_.pictures.size();
+  const size_t before = static_cast<size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
   SendMessageW(list_, LVM_SETITEMCOUNT, count, 0);
+  if (count != before) {
+    // The list places its items again, invalidating each one it moves (one call to the window
+    // server each under Wine): with drawing off that costs nothing, and the paint that follows
+    // finds them in place.
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, LVM_ARRANGE, LVA_DEFAULT, 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  }
   // The list sets a state on all items one by one, each invalidated (a call to the window
   // server), so only the items whose state changes are touched: a show of thousands of pictures
   // is not walked whole for a selection of a few.
