@@ -1,0 +1,243 @@
+#include <package/PictureViewRows.h>
+
+#ifdef PICSHOW_PICTURE_VIEW_SIMD
+#include <cpuid.h>
+#include <immintrin.h>
+
+#include <cstring>
+
+#define PICSHOW_TARGET(set) __attribute__((target(set)))
+// A row kernel for one instruction set: its vector primitives and the generic loop that uses
+// them compiled into one function for that set.
+#define PICSHOW_KERNEL(set) __attribute__((target(set), flatten))
+
+namespace picture_view {
+namespace {
+
+// The generic kernels are only ever inlined into the flattened kernels of their instruction
+// set, so how a 32-byte vector would be passed to them on their own does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The kernels written once for the primitives of an instruction set S: S::Quad holds the 16
+// values of four output pixels, S::Across blends a group across, S::Down blends two quads down
+// into whole levels, and S::Put stores eight pixels from two such quads.
+template <class S>
+void DoRowWork(const RowWork& work, const Columns& columns) {
+  const RowWork w = work;
+  const Columns c = columns;
+  const auto weight0 = S::WeightOf(w.weight[0]);
+  const int step = 8 * w.bytes;
+  if (!w.source[0]) {
+    uint8_t* out = w.out[0] + step * w.from;
+    for (int i = 32 * w.from; i < 32 * w.to; i += 32, out += step) {
+      S::Put(out, w.bytes, S::Down(S::Load(w.prev + i), S::Load(w.rows[0] + i), weight0),
+             S::Down(S::Load(w.prev + i + 16), S::Load(w.rows[0] + i + 16), weight0));
+    }
+  } else if (!w.source[1]) {
+    for (int g = 2 * w.from; g < 2 * w.to; ++g) {
+      S::Store(w.rows[0] + 16 * g, S::Across(w.source[0], c, g));
+    }
+  } else if constexpr (S::TwoRows) {
+    const auto weight1 = S::WeightOf(w.weight[1]);
+    uint8_t* out0 = w.out[0] + step * w.from;
+    uint8_t* out1 = w.out[1] + step * w.from;
+    for (int g = 2 * w.from, i = 32 * w.from; g < 2 * w.to;
+         g += 2, i += 32, out0 += step, out1 += step) {
+      const auto a0 = S::Across(w.source[0], c, g);
+      const auto b0 = S::Across(w.source[1], c, g);
+      const auto a1 = S::Across(w.source[0], c, g + 1);
+      const auto b1 = S::Across(w.source[1], c, g + 1);
+      S::Store(w.rows[0] + i, a0);
+      S::Store(w.rows[0] + i + 16, a1);
+      S::Store(w.rows[1] + i, b0);
+      S::Store(w.rows[1] + i + 16, b1);
+      S::Put(out0, w.bytes, S::Down(S::Load(w.prev + i), a0, weight0),
+             S::Down(S::Load(w.prev + i + 16), a1, weight0));
+      S::Put(out1, w.bytes, S::Down(a0, b0, weight1), S::Down(a1, b1, weight1));
+    }
+  }
+}
+
+// SSE2: 16-byte registers, each pixel's bytes loaded from its own offset (8 readable bytes).
+struct Sse2 {
+  static constexpr bool TwoRows = false;
+  struct Quad {
+    __m128i low, high;  // pixels 0, 1 and 2, 3
+  };
+  static __m128i WeightOf(int w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
+  static Quad Load(const int16_t* p) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))};
+  }
+  static void Store(int16_t* p, Quad q) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q.low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), q.high);
+  }
+  // Pixels n and n + 1: each one's B, G, R (and the next byte) and those of the pixel after it,
+  // summed as a * (256 - w) + b * w.
+  static __m128i AcrossTwo(const uint8_t* row, const Columns& columns, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [&](int at) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns.offsets[at]));
+    };
+    const __m128i bytes = _mm_unpacklo_epi64(load(n), load(n + 1));
+    const __m128i first = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i second = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i a = _mm_unpacklo_epi64(first, second);
+    const __m128i b = _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6));
+    const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.weights + 4 * n));
+    const __m128i wa = _mm_sub_epi16(_mm_set1_epi16(1 << ColumnWeightBits), wb);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(AcrossRounding)), AcrossShift);
+  }
+  static Quad Across(const uint8_t* row, const Columns& columns, int g) {
+    return {AcrossTwo(row, columns, 4 * g), AcrossTwo(row, columns, 4 * g + 2)};
+  }
+  // pmulhrsw made of SSE2's multiplies: the high half of twice the product, plus the top bit of
+  // its low half.
+  static __m128i DownTwo(__m128i a, __m128i b, __m128i w) {
+    const __m128i twice = _mm_slli_epi16(_mm_sub_epi16(b, a), 1);
+    const __m128i product =
+        _mm_add_epi16(_mm_mulhi_epi16(twice, w), _mm_srli_epi16(_mm_mullo_epi16(twice, w), 15));
+    return _mm_srli_epi16(_mm_add_epi16(a, product), FractionBits);
+  }
+  static Quad Down(Quad a, Quad b, __m128i w) {
+    return {DownTwo(a.low, b.low, w), DownTwo(a.high, b.high, w)};
+  }
+  // Pixels of 3 bytes: each pixel's four bytes stored three bytes after the one before, the
+  // last one's fourth byte on the next pixel, which is written afterwards.
+  static void PutFour(uint8_t* out, int bytes, __m128i pixels) {
+    if (bytes == 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
+      return;
+    }
+    for (int k = 0; k < 4; ++k, pixels = _mm_srli_si128(pixels, 4)) {
+      const int32_t word = _mm_cvtsi128_si32(pixels);
+      std::memcpy(out + 3 * k, &word, 4);
+    }
+  }
+  static void Put(uint8_t* out, int bytes, Quad first, Quad second) {
+    PutFour(out, bytes, _mm_packus_epi16(first.low, first.high));
+    PutFour(out + 4 * bytes, bytes, _mm_packus_epi16(second.low, second.high));
+  }
+};
+
+// The source bytes of a group's pair made signed (the top bit flipped) for pmaddubsw, whose sum
+// then comes out less 128 * 256; the unsigned 16-bit sum of the rounding puts that back.
+constexpr char SignFlip = static_cast<char>(0x80);
+constexpr int16_t SignedRounding = static_cast<int16_t>(0x8000 + AcrossRounding);
+
+// The pshufb that packs four pixels of 4 bytes into 12 bytes.
+PICSHOW_TARGET("ssse3") __m128i ThreeBytesOfFour() {
+  return _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+}
+
+// SSSE3: as SSE2, with the groups' shuffles for the source bytes and pmulhrsw.
+struct Ssse3 : Sse2 {
+  static constexpr bool TwoRows = true;
+  PICSHOW_TARGET("ssse3") static __m128i AcrossPair(const uint8_t* row, const Group& g, int pair) {
+    const __m128i bytes =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + g.base[pair])),
+                      _mm_set1_epi8(SignFlip));
+    const auto at = [&](const uint8_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * pair));
+    };
+    const __m128i sum = _mm_maddubs_epi16(at(g.weights), _mm_shuffle_epi8(bytes, at(g.shuffle)));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(SignedRounding)), AcrossShift);
+  }
+  PICSHOW_TARGET("ssse3") static Quad Across(const uint8_t* row, const Columns& columns, int g) {
+    return {AcrossPair(row, columns.groups[g], 0), AcrossPair(row, columns.groups[g], 1)};
+  }
+  PICSHOW_TARGET("ssse3") static __m128i DownTwo(__m128i a, __m128i b, __m128i w) {
+    return _mm_srli_epi16(_mm_add_epi16(a, _mm_mulhrs_epi16(_mm_sub_epi16(b, a), w)), FractionBits);
+  }
+  PICSHOW_TARGET("ssse3") static Quad Down(Quad a, Quad b, __m128i w) {
+    return {DownTwo(a.low, b.low, w), DownTwo(a.high, b.high, w)};
+  }
+  // Pixels of 3 bytes: four pixels' 12 bytes stored as 16, the last 4 on the next pixels.
+  PICSHOW_TARGET("ssse3") static void Put(uint8_t* out, int bytes, Quad first, Quad second) {
+    __m128i pixels[2] = {_mm_packus_epi16(first.low, first.high),
+                         _mm_packus_epi16(second.low, second.high)};
+    for (int k = 0; k < 2; ++k) {
+      if (bytes == 3) pixels[k] = _mm_shuffle_epi8(pixels[k], ThreeBytesOfFour());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * bytes * k), pixels[k]);
+    }
+  }
+};
+
+// AVX2: a group's two pairs as the two lanes of a 32-byte register.
+struct Avx2 {
+  static constexpr bool TwoRows = true;
+  using Quad = __m256i;
+  PICSHOW_TARGET("avx2") static __m256i WeightOf(int w) {
+    return _mm256_set1_epi16(static_cast<int16_t>(w));
+  }
+  PICSHOW_TARGET("avx2") static Quad Load(const int16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  PICSHOW_TARGET("avx2") static void Store(int16_t* p, Quad q) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
+  }
+  PICSHOW_TARGET("avx2") static Quad Across(const uint8_t* row, const Columns& columns, int g) {
+    const Group& group = columns.groups[g];
+    const auto load = [&](int pair) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + group.base[pair]));
+    };
+    const __m256i pairs = group.base[0] == group.base[1] ? _mm256_broadcastsi128_si256(load(0))
+                                                         : _mm256_set_m128i(load(1), load(0));
+    const __m256i bytes = _mm256_xor_si256(pairs, _mm256_set1_epi8(SignFlip));
+    const __m256i sum = _mm256_maddubs_epi16(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.weights)),
+        _mm256_shuffle_epi8(bytes,
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.shuffle))));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(SignedRounding)), AcrossShift);
+  }
+  PICSHOW_TARGET("avx2") static Quad Down(Quad a, Quad b, __m256i w) {
+    return _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w)),
+                             FractionBits);
+  }
+  // packus interleaves the two quads' lanes; the permutation puts the pixels back in order.
+  // Pixels of 3 bytes: each lane's 12 bytes together, the 24 stored as 32 whose last 8 fall on
+  // the next three pixels.
+  PICSHOW_TARGET("avx2") static void Put(uint8_t* out, int bytes, Quad first, Quad second) {
+    __m256i pixels = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    if (bytes == 3) {
+      const __m256i three = _mm256_broadcastsi128_si256(ThreeBytesOfFour());
+      pixels = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, three),
+                                           _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+  }
+};
+
+PICSHOW_KERNEL("sse2") void DoSse2RowWork(const RowWork& work, const Columns& columns) {
+  DoRowWork<Sse2>(work, columns);
+}
+PICSHOW_KERNEL("ssse3") void DoSsse3RowWork(const RowWork& work, const Columns& columns) {
+  DoRowWork<Ssse3>(work, columns);
+}
+PICSHOW_KERNEL("avx2") void DoAvx2RowWork(const RowWork& work, const Columns& columns) {
+  DoRowWork<Avx2>(work, columns);
+}
+
+}  // namespace
+
+// AVX2 where the processor has it and the system saves its registers (XCR0's SSE and AVX state).
+PICSHOW_TARGET("xsave") PictureViewCode ProcessorCode() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSSE3)) return PictureViewCode::Sse2;
+  if ((c & bit_OSXSAVE) && (c & bit_AVX) && (_xgetbv(0) & 6) == 6 &&
+      __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2)) {
+    return PictureViewCode::Avx2;
+  }
+  return PictureViewCode::Ssse3;
+}
+
+void DoRowWork(PictureViewCode code, const RowWork& work, const Columns& columns) {
+  (code == PictureViewCode::Avx2    ? DoAvx2RowWork
+   : code == PictureViewCode::Ssse3 ? DoSsse3RowWork
+                                    : DoSse2RowWork)(work, columns);
+}
+
+}  // namespace picture_view
+#endif
