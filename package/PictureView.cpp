@@ -146,15 +146,6 @@ struct Frame {
     return target.top + target.stride * y + static_cast<ptrdiff_t>(bytes) * x0;
   }
 
-  // Asks for a source row ahead of its use: the processor's own prefetching stops at the page
-  // boundaries a row crosses.
-  void Prefetch(int r) const {
-    if (r >= source.height) return;
-    const uint8_t* from = SourceRow(r) + plan.offsets[0];
-    const int span = plan.offsets[8 * chunks - 1] - plan.offsets[0] + 6;
-    for (int i = 0; i < span; i += 64) __builtin_prefetch(from + i);
-  }
-
   // Row work for the vector kernels, which there are when it is asked for.
   void Vector(const RowWork& work) const {
 #ifdef PICSHOW_PICTURE_VIEW_SIMD
@@ -168,7 +159,7 @@ struct Frame {
   void Across(int r, int k, int from) {
     int n = 8 * from;
     if (from < acrossChunks) {
-      Vector({{SourceRow(r)}, nullptr, {slots[k]}, {}, {}, from, acrossChunks, bytes});
+      Vector({{SourceRow(r)}, nullptr, {slots[k]}, {}, {}, from, acrossChunks, bytes, {}});
       n = 8 * acrossChunks;
     }
     AcrossPlain(SourceRow(r), plan, n, 8 * chunks, slots[k]);
@@ -180,11 +171,11 @@ struct Frame {
     uint8_t* const out = TargetRow(y);
     if (code == PictureViewCode::Plain) return DownPlain(upper, lower, w, 0, columns, bytes, out);
     if (from < directChunks) {
-      Vector({{}, upper, {lower}, {w}, {out}, from, directChunks, bytes});
+      Vector({{}, upper, {lower}, {w}, {out}, from, directChunks, bytes, {}});
     }
     for (int c = std::max(from, directChunks); c < chunks; ++c) {
       uint8_t spare[32];
-      Vector({{}, upper + 32 * c, {lower + 32 * c}, {w}, {spare}, 0, 1, 4});
+      Vector({{}, upper + 32 * c, {lower + 32 * c}, {w}, {spare}, 0, 1, 4, {}});
       for (int n = 8 * c; n < std::min(8 * c + 8, columns); ++n) {
         std::memcpy(out + bytes * n, spare + 4 * (n - 8 * c), static_cast<size_t>(bytes));
       }
@@ -200,7 +191,6 @@ struct Frame {
         if (held[k] == keep || (held[j] != keep && held[j] < held[k])) k = j;
       }
       Across(r, k, 0);
-      Prefetch(r + 1);
     }
     return slots[k];
   }
@@ -217,11 +207,11 @@ struct Frame {
       if (next.first == r + 1 && next.nextWeight) {
         const int a = (k + 1) % 3, b = (k + 2) % 3;
         const int twoChunks = std::min(acrossChunks, directChunks);
-        Prefetch(r + 3);
-        Prefetch(r + 4);
         if (twoChunks > 0) {
+          const int last = source.height - 1;
           Vector({{SourceRow(r + 1), SourceRow(r + 2)}, slots[k], {slots[a], slots[b]},
-                  {w, next.nextWeight}, {TargetRow(y), TargetRow(y + 1)}, 0, twoChunks, bytes});
+                  {w, next.nextWeight}, {TargetRow(y), TargetRow(y + 1)}, 0, twoChunks, bytes,
+                  {SourceRow(std::min(r + 3, last)), SourceRow(std::min(r + 4, last))}});
         }
         Across(r + 1, a, twoChunks);
         Across(r + 2, b, twoChunks);

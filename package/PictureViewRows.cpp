@@ -41,8 +41,10 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
     const auto weight1 = S::WeightOf(w.weight[1]);
     uint8_t* out0 = w.out[0] + step * w.from;
     uint8_t* out1 = w.out[1] + step * w.from;
+    // A cache line of one of the rows ahead every chunk, a line past the chunk's source bytes.
+    int ahead = c.groups[2 * w.from].base[0] + 64;
     for (int g = 2 * w.from, i = 32 * w.from; g < 2 * w.to;
-         g += 2, i += 32, out0 += step, out1 += step) {
+         g += 2, i += 32, out0 += step, out1 += step, ahead += 24) {
       const auto a0 = S::Across(w.source[0], c, g);
       const auto b0 = S::Across(w.source[1], c, g);
       const auto a1 = S::Across(w.source[0], c, g + 1);
@@ -54,6 +56,7 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
       S::Put(out0, w.bytes, S::Down(S::Load(w.prev + i), a0, weight0),
              S::Down(S::Load(w.prev + i + 16), a1, weight0));
       S::Put(out1, w.bytes, S::Down(a0, b0, weight1), S::Down(a1, b1, weight1));
+      __builtin_prefetch(w.ahead[g / 2 % 2] + ahead);
     }
   }
 }

@@ -58,7 +58,9 @@ struct Columns {
 // blend across from each pixel's own offset leaves little to share). Output pixels are of
 // `bytes` bytes: 3, or 4 whose fourth byte gets what the unused value gives; pixels of 3 bytes
 // are stored a little wider, so an output row needs three pixels of room past the chunks,
-// written afterwards.
+// written afterwards. Two-row work also asks for the two source rows `ahead` (those the next
+// such work will need) a little at a time, as the processor's own prefetching would only once
+// it had missed the start of each of their pages.
 struct RowWork {
   const uint8_t* source[2];
   const int16_t* prev;
@@ -66,6 +68,7 @@ struct RowWork {
   int weight[2];  // of the lower row, for each output row
   uint8_t* out[2];
   int from, to, bytes;
+  const uint8_t* ahead[2];
 };
 
 #ifdef PICSHOW_PICTURE_VIEW_SIMD
