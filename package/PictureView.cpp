@@ -46,7 +46,7 @@ struct Scratch {
   std::vector<int16_t> weights;
   std::vector<Group> groups;
   // Three source rows blended across, 4 values a pixel (B, G, R and one unused).
-  std::vector<int16_t> rows;
+  std::vector<uint16_t> rows;
 };
 
 #ifdef PICSHOW_PICTURE_VIEW_SIMD
@@ -87,13 +87,13 @@ bool PlanGroups(const std::vector<AxisSample>& across, int rowBytes, std::vector
 
 // Blends output pixels n .. end - 1 of a source row across, plainly. The next pixel is read only
 // when it weighs something, so the last pixel of a row is never passed.
-void AcrossPlain(const uint8_t* row, const Columns& columns, int n, int end, int16_t* out) {
+void AcrossPlain(const uint8_t* row, const Columns& columns, int n, int end, uint16_t* out) {
   for (; n < end; ++n) {
     const uint8_t* pixel = row + columns.offsets[n];
     const int w = columns.weights[4 * n];
     for (int c = 0; c < 3; ++c) {
       const int sum = pixel[c] * ((1 << ColumnWeightBits) - w) + (w ? pixel[c + 3] * w : 0);
-      out[4 * n + c] = static_cast<int16_t>((sum + AcrossRounding) >> AcrossShift);
+      out[4 * n + c] = static_cast<uint16_t>(sum + HalfLevel);
     }
     out[4 * n + 3] = 0;
   }
@@ -101,14 +101,15 @@ void AcrossPlain(const uint8_t* row, const Columns& columns, int n, int end, int
 
 // Blends output pixels n .. end - 1 of two rows blended across down into `out`, pixels of `bytes`
 // bytes, plainly; a fourth byte gets what the unused value gives.
-void DownPlain(const int16_t* upper, const int16_t* lower, int w, int n, int end, int bytes,
+void DownPlain(const uint16_t* upper, const uint16_t* lower, int w, int n, int end, int bytes,
                uint8_t* out) {
+  const RowWeights weights = RowWeightsOf(w);
   for (; n < end; ++n) {
     for (int c = 0; c < bytes; ++c) {
       const int i = 4 * n + c;
-      const int value =
-          upper[i] + (((lower[i] - upper[i]) * w + (1 << (RowWeightBits - 1))) >> RowWeightBits);
-      out[bytes * n + c] = static_cast<uint8_t>(std::clamp(value >> FractionBits, 0, 255));
+      const uint32_t value = ((uint32_t{upper[i]} * weights.upper) >> RowWeightBits) +
+                             ((uint32_t{lower[i]} * weights.lower) >> RowWeightBits);
+      out[bytes * n + c] = static_cast<uint8_t>(value >> ColumnWeightBits);
     }
   }
 }
@@ -137,7 +138,7 @@ struct Frame {
   PictureViewCode code;  // Plain: no row kernels
   Scratch* scratch;
   Columns plan;
-  int16_t* slots[3];
+  uint16_t* slots[3];
   int held[3];  // the source row in each slot
 
   int SlotOf(int r) const { return held[0] == r ? 0 : held[1] == r ? 1 : held[2] == r ? 2 : -1; }
@@ -167,7 +168,7 @@ struct Frame {
   }
 
   // Output row y blended down from two rows blended across, from chunk `from` on.
-  void Down(const int16_t* upper, int16_t* lower, int w, int y, int from) const {
+  void Down(const uint16_t* upper, uint16_t* lower, int w, int y, int from) const {
     uint8_t* const out = TargetRow(y);
     if (code == PictureViewCode::Plain) return DownPlain(upper, lower, w, 0, columns, bytes, out);
     if (from < directChunks) {
@@ -183,7 +184,7 @@ struct Frame {
   }
 
   // The slot of source row r blended across, keeping the row `keep` (the oldest row goes).
-  int16_t* Blended(int r, int keep) {
+  uint16_t* Blended(int r, int keep) {
     int k = SlotOf(r);
     if (k < 0) {
       k = 0;
@@ -220,7 +221,7 @@ struct Frame {
         return 2;
       }
     }
-    int16_t* upper = Blended(r, w ? r + 1 : r);
+    uint16_t* upper = Blended(r, w ? r + 1 : r);
     Down(upper, w ? Blended(r + 1, r) : upper, w, y, 0);
     return 1;
   }

@@ -19,13 +19,13 @@ namespace {
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // The kernels written once for the primitives of an instruction set S: S::Quad holds the 16
-// values of four output pixels, S::Across blends a group across, S::Down blends two quads down
-// into whole levels, and S::Put stores eight pixels from two such quads.
+// values of four output pixels, S::Across blends a group across, S::Down blends two quads down,
+// and S::Put stores eight pixels, in whole levels, from two such quads.
 template <class S>
 void DoRowWork(const RowWork& work, const Columns& columns) {
   const RowWork w = work;
   const Columns c = columns;
-  const auto weight0 = S::WeightOf(w.weight[0]);
+  const auto weight0 = S::WeightsOf(w.weight[0]);
   const int step = 8 * w.bytes;
   if (!w.source[0]) {
     uint8_t* out = w.out[0] + step * w.from;
@@ -38,7 +38,7 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
       S::Store(w.rows[0] + 16 * g, S::Across(w.source[0], c, g));
     }
   } else if constexpr (S::TwoRows) {
-    const auto weight1 = S::WeightOf(w.weight[1]);
+    const auto weight1 = S::WeightsOf(w.weight[1]);
     uint8_t* out0 = w.out[0] + step * w.from;
     uint8_t* out1 = w.out[1] + step * w.from;
     // A cache line of one of the rows ahead every chunk, a line past the chunk's source bytes.
@@ -67,17 +67,24 @@ struct Sse2 {
   struct Quad {
     __m128i low, high;  // pixels 0, 1 and 2, 3
   };
-  static __m128i WeightOf(int w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
-  static Quad Load(const int16_t* p) {
+  struct Weights {
+    __m128i upper, lower;
+  };
+  static Weights WeightsOf(int w) {
+    const RowWeights weights = RowWeightsOf(w);
+    return {_mm_set1_epi16(static_cast<int16_t>(weights.upper)),
+            _mm_set1_epi16(static_cast<int16_t>(weights.lower))};
+  }
+  static Quad Load(const uint16_t* p) {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))};
   }
-  static void Store(int16_t* p, Quad q) {
+  static void Store(uint16_t* p, Quad q) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q.low);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), q.high);
   }
   // Pixels n and n + 1: each one's B, G, R (and the next byte) and those of the pixel after it,
-  // summed as a * (256 - w) + b * w.
+  // summed as a * (256 - w) + b * w (the low halves of the products are exact).
   static __m128i AcrossTwo(const uint8_t* row, const Columns& columns, int n) {
     const __m128i zero = _mm_setzero_si128();
     const auto load = [&](int at) {
@@ -91,21 +98,20 @@ struct Sse2 {
     const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.weights + 4 * n));
     const __m128i wa = _mm_sub_epi16(_mm_set1_epi16(1 << ColumnWeightBits), wb);
     const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb));
-    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(AcrossRounding)), AcrossShift);
+    return _mm_add_epi16(sum, _mm_set1_epi16(HalfLevel));
   }
   static Quad Across(const uint8_t* row, const Columns& columns, int g) {
     return {AcrossTwo(row, columns, 4 * g), AcrossTwo(row, columns, 4 * g + 2)};
   }
-  // pmulhrsw made of SSE2's multiplies: the high half of twice the product, plus the top bit of
-  // its low half.
-  static __m128i DownTwo(__m128i a, __m128i b, __m128i w) {
-    const __m128i twice = _mm_slli_epi16(_mm_sub_epi16(b, a), 1);
-    const __m128i product =
-        _mm_add_epi16(_mm_mulhi_epi16(twice, w), _mm_srli_epi16(_mm_mullo_epi16(twice, w), 15));
-    return _mm_srli_epi16(_mm_add_epi16(a, product), FractionBits);
+  static __m128i DownTwo(__m128i a, __m128i b, Weights w) {
+    return _mm_add_epi16(_mm_mulhi_epu16(a, w.upper), _mm_mulhi_epu16(b, w.lower));
   }
-  static Quad Down(Quad a, Quad b, __m128i w) {
+  static Quad Down(Quad a, Quad b, Weights w) {
     return {DownTwo(a.low, b.low, w), DownTwo(a.high, b.high, w)};
+  }
+  // The high bytes, in whole levels.
+  static __m128i Levels(__m128i first, __m128i second) {
+    return _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
   }
   // Pixels of 3 bytes: each pixel's four bytes stored three bytes after the one before, the
   // last one's fourth byte on the next pixel, which is written afterwards.
@@ -120,22 +126,22 @@ struct Sse2 {
     }
   }
   static void Put(uint8_t* out, int bytes, Quad first, Quad second) {
-    PutFour(out, bytes, _mm_packus_epi16(first.low, first.high));
-    PutFour(out + 4 * bytes, bytes, _mm_packus_epi16(second.low, second.high));
+    PutFour(out, bytes, Levels(first.low, first.high));
+    PutFour(out + 4 * bytes, bytes, Levels(second.low, second.high));
   }
 };
 
 // The source bytes of a group's pair made signed (the top bit flipped) for pmaddubsw, whose sum
-// then comes out less 128 * 256; the unsigned 16-bit sum of the rounding puts that back.
+// then comes out less 128 * 256; the unsigned 16-bit sum of the half level puts that back.
 constexpr char SignFlip = static_cast<char>(0x80);
-constexpr int16_t SignedRounding = static_cast<int16_t>(0x8000 + AcrossRounding);
+constexpr int16_t SignedHalfLevel = static_cast<int16_t>(0x8000 + HalfLevel);
 
 // The pshufb that packs four pixels of 4 bytes into 12 bytes.
 PICSHOW_TARGET("ssse3") __m128i ThreeBytesOfFour() {
   return _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
 }
 
-// SSSE3: as SSE2, with the groups' shuffles for the source bytes and pmulhrsw.
+// SSSE3: as SSE2, with the groups' shuffles for the source bytes.
 struct Ssse3 : Sse2 {
   static constexpr bool TwoRows = true;
   PICSHOW_TARGET("ssse3") static __m128i AcrossPair(const uint8_t* row, const Group& g, int pair) {
@@ -146,21 +152,14 @@ struct Ssse3 : Sse2 {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * pair));
     };
     const __m128i sum = _mm_maddubs_epi16(at(g.weights), _mm_shuffle_epi8(bytes, at(g.shuffle)));
-    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(SignedRounding)), AcrossShift);
+    return _mm_add_epi16(sum, _mm_set1_epi16(SignedHalfLevel));
   }
   PICSHOW_TARGET("ssse3") static Quad Across(const uint8_t* row, const Columns& columns, int g) {
     return {AcrossPair(row, columns.groups[g], 0), AcrossPair(row, columns.groups[g], 1)};
   }
-  PICSHOW_TARGET("ssse3") static __m128i DownTwo(__m128i a, __m128i b, __m128i w) {
-    return _mm_srli_epi16(_mm_add_epi16(a, _mm_mulhrs_epi16(_mm_sub_epi16(b, a), w)), FractionBits);
-  }
-  PICSHOW_TARGET("ssse3") static Quad Down(Quad a, Quad b, __m128i w) {
-    return {DownTwo(a.low, b.low, w), DownTwo(a.high, b.high, w)};
-  }
   // Pixels of 3 bytes: four pixels' 12 bytes stored as 16, the last 4 on the next pixels.
   PICSHOW_TARGET("ssse3") static void Put(uint8_t* out, int bytes, Quad first, Quad second) {
-    __m128i pixels[2] = {_mm_packus_epi16(first.low, first.high),
-                         _mm_packus_epi16(second.low, second.high)};
+    __m128i pixels[2] = {Levels(first.low, first.high), Levels(second.low, second.high)};
     for (int k = 0; k < 2; ++k) {
       if (bytes == 3) pixels[k] = _mm_shuffle_epi8(pixels[k], ThreeBytesOfFour());
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * bytes * k), pixels[k]);
@@ -172,13 +171,18 @@ struct Ssse3 : Sse2 {
 struct Avx2 {
   static constexpr bool TwoRows = true;
   using Quad = __m256i;
-  PICSHOW_TARGET("avx2") static __m256i WeightOf(int w) {
-    return _mm256_set1_epi16(static_cast<int16_t>(w));
+  struct Weights {
+    __m256i upper, lower;
+  };
+  PICSHOW_TARGET("avx2") static Weights WeightsOf(int w) {
+    const RowWeights weights = RowWeightsOf(w);
+    return {_mm256_set1_epi16(static_cast<int16_t>(weights.upper)),
+            _mm256_set1_epi16(static_cast<int16_t>(weights.lower))};
   }
-  PICSHOW_TARGET("avx2") static Quad Load(const int16_t* p) {
+  PICSHOW_TARGET("avx2") static Quad Load(const uint16_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-  PICSHOW_TARGET("avx2") static void Store(int16_t* p, Quad q) {
+  PICSHOW_TARGET("avx2") static void Store(uint16_t* p, Quad q) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
   }
   PICSHOW_TARGET("avx2") static Quad Across(const uint8_t* row, const Columns& columns, int g) {
@@ -193,17 +197,19 @@ struct Avx2 {
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.weights)),
         _mm256_shuffle_epi8(bytes,
                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.shuffle))));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(SignedRounding)), AcrossShift);
+    return _mm256_add_epi16(sum, _mm256_set1_epi16(SignedHalfLevel));
   }
-  PICSHOW_TARGET("avx2") static Quad Down(Quad a, Quad b, __m256i w) {
-    return _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w)),
-                             FractionBits);
+  PICSHOW_TARGET("avx2") static Quad Down(Quad a, Quad b, Weights w) {
+    return _mm256_add_epi16(_mm256_mulhi_epu16(a, w.upper), _mm256_mulhi_epu16(b, w.lower));
   }
-  // packus interleaves the two quads' lanes; the permutation puts the pixels back in order.
+  // The high bytes, in whole levels: packus interleaves the two quads' lanes, and the
+  // permutation puts the pixels back in order.
   // Pixels of 3 bytes: each lane's 12 bytes together, the 24 stored as 32 whose last 8 fall on
   // the next three pixels.
   PICSHOW_TARGET("avx2") static void Put(uint8_t* out, int bytes, Quad first, Quad second) {
-    __m256i pixels = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    const __m256i levels =
+        _mm256_packus_epi16(_mm256_srli_epi16(first, 8), _mm256_srli_epi16(second, 8));
+    __m256i pixels = _mm256_permute4x64_epi64(levels, 0xD8);
     if (bytes == 3) {
       const __m256i three = _mm256_broadcastsi128_si256(ThreeBytesOfFour());
       pixels = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, three),

@@ -18,17 +18,22 @@
 
 namespace picture_view {
 
-// A source row is blended across with the next pixel's weight in 256ths: each value sums
-// a * (256 - w) + b * w exactly (at most 255 * 256, an unsigned 16-bit lane) and keeps it in
-// 1/64ths of a level, rounded, plus half a level in advance, so that the result of the vertical
-// blend needs only a shift to be rounded. A row keeps 4 values a pixel: B, G, R and one unused.
+// A source row is blended across with the next pixel's weight in 256ths: each value is the exact
+// sum a * (256 - w) + b * w in 1/256ths of a level, plus half a level in advance so that the
+// result of the vertical blend needs only a shift to be rounded; at most 255 * 256 + 128, an
+// unsigned 16-bit lane. A row keeps 4 values a pixel: B, G, R and one unused.
 constexpr int ColumnWeightBits = 8;
-constexpr int FractionBits = 6;
-constexpr int AcrossShift = ColumnWeightBits - FractionBits;
-constexpr int AcrossRounding = (1 << (AcrossShift - 1)) + (1 << (FractionBits - 1) << AcrossShift);
-// Two such rows are blended down with the lower row's weight in 1/32768ths: the upper value plus
-// the difference times the weight, rounded (SSSE3's pmulhrsw).
-constexpr int RowWeightBits = 15;
+constexpr int HalfLevel = 1 << (ColumnWeightBits - 1);
+// Two such rows are blended down with the lower row's weight w in 1/65536ths: the high halves of
+// the upper value times 65536 - w and the lower one times w (SSE2's pmulhuw), added. A weight of
+// nothing blends a row with itself, half and half, 65536 not fitting the lane.
+constexpr int RowWeightBits = 16;
+struct RowWeights {
+  int upper, lower;
+};
+constexpr RowWeights RowWeightsOf(int w) {
+  return w ? RowWeights{(1 << RowWeightBits) - w, w} : RowWeights{1 << 15, 1 << 15};
+}
 
 // Four output pixels as SSSE3 and AVX2 blend them across: two pairs, each from 16 source bytes
 // loaded at its `base` (the group's first pixel when all four pixels lie within 16 bytes, which
@@ -63,8 +68,8 @@ struct Columns {
 // it had missed the start of each of their pages.
 struct RowWork {
   const uint8_t* source[2];
-  const int16_t* prev;
-  int16_t* rows[2];
+  const uint16_t* prev;
+  uint16_t* rows[2];
   int weight[2];  // of the lower row, for each output row
   uint8_t* out[2];
   int from, to, bytes;
