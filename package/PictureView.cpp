@@ -304,8 +304,8 @@ void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
     code = PictureViewCode::Sse2;
   }
   if (code == PictureViewCode::Sse2) {
-    // SSE2 reads 8 bytes from each pixel's offset: the chunks before the row's last few pixels.
-    while (f.acrossChunks < f.chunks && s.offsets[8 * size_t(f.acrossChunks) + 7] + 8 <= rowBytes) {
+    // SSE2 reads 7 bytes from each pixel's offset: the chunks before the row's last few pixels.
+    while (f.acrossChunks < f.chunks && s.offsets[8 * size_t(f.acrossChunks) + 7] + 7 <= rowBytes) {
       ++f.acrossChunks;
     }
   } else if (code != PictureViewCode::Plain) {

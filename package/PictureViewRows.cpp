@@ -61,7 +61,7 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
   }
 }
 
-// SSE2: 16-byte registers, each pixel's bytes loaded from its own offset (8 readable bytes).
+// SSE2: 16-byte registers, each pixel's bytes loaded from its own offset (7 readable bytes).
 struct Sse2 {
   static constexpr bool TwoRows = false;
   struct Quad {
@@ -84,20 +84,21 @@ struct Sse2 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), q.high);
   }
   // Pixels n and n + 1: each one's B, G, R (and the next byte) and those of the pixel after it,
-  // summed as a * (256 - w) + b * w (the low halves of the products are exact).
+  // loaded 4 bytes at a time, summed as a * (256 - w) + b * w (the low halves of the products
+  // are exact).
   static __m128i AcrossTwo(const uint8_t* row, const Columns& columns, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    const auto load = [&](int at) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns.offsets[at]));
+    const auto load = [&](int at, int next) {
+      int32_t bytes;
+      std::memcpy(&bytes, row + columns.offsets[at] + next, 4);
+      return _mm_cvtsi32_si128(bytes);
     };
-    const __m128i bytes = _mm_unpacklo_epi64(load(n), load(n + 1));
-    const __m128i first = _mm_unpacklo_epi8(bytes, zero);
-    const __m128i second = _mm_unpackhi_epi8(bytes, zero);
-    const __m128i a = _mm_unpacklo_epi64(first, second);
-    const __m128i b = _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6));
+    const auto words = [&](int next) {
+      return _mm_unpacklo_epi8(_mm_unpacklo_epi32(load(n, next), load(n + 1, next)),
+                               _mm_setzero_si128());
+    };
     const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.weights + 4 * n));
     const __m128i wa = _mm_sub_epi16(_mm_set1_epi16(1 << ColumnWeightBits), wb);
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb));
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(words(0), wa), _mm_mullo_epi16(words(3), wb));
     return _mm_add_epi16(sum, _mm_set1_epi16(HalfLevel));
   }
   static Quad Across(const uint8_t* row, const Columns& columns, int g) {
