@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <utility>
 
 #define PICSHOW_TARGET(set) __attribute__((target(set)))
 // A row kernel for one instruction set: its vector primitives and the generic loop that uses
@@ -23,40 +24,46 @@ namespace {
 // and S::Put stores eight pixels, in whole levels, from two such quads.
 template <class S>
 void DoRowWork(const RowWork& work, const Columns& columns) {
-  const RowWork w = work;
   const Columns c = columns;
-  const auto weight0 = S::WeightsOf(w.weight[0]);
-  const int step = 8 * w.bytes;
-  if (!w.source[0]) {
-    uint8_t* out = w.out[0] + step * w.from;
-    for (int i = 32 * w.from; i < 32 * w.to; i += 32, out += step) {
-      S::Put(out, w.bytes, S::Down(S::Load(w.prev + i), S::Load(w.rows[0] + i), weight0),
-             S::Down(S::Load(w.prev + i + 16), S::Load(w.rows[0] + i + 16), weight0));
+  const int from = work.from, to = work.to, bytes = work.bytes, step = 8 * bytes;
+  const uint16_t* const prev = work.prev;
+  uint16_t* const rows0 = work.rows[0];
+  const auto weight0 = S::WeightsOf(work.weight[0]);
+  if (!work.source[0]) {
+    uint8_t* out = work.out[0] + step * from;
+    for (int i = 32 * from; i < 32 * to; i += 32, out += step) {
+      S::Put(out, bytes, S::Down(S::Load(prev + i), S::Load(rows0 + i), weight0),
+             S::Down(S::Load(prev + i + 16), S::Load(rows0 + i + 16), weight0));
     }
-  } else if (!w.source[1]) {
-    for (int g = 2 * w.from; g < 2 * w.to; ++g) {
-      S::Store(w.rows[0] + 16 * g, S::Across(w.source[0], c, g));
-    }
+  } else if (!work.source[1]) {
+    const uint8_t* const source = work.source[0];
+    for (int g = 2 * from; g < 2 * to; ++g) S::Store(rows0 + 16 * g, S::Across(source, c, g));
   } else if constexpr (S::TwoRows) {
-    const auto weight1 = S::WeightsOf(w.weight[1]);
-    uint8_t* out0 = w.out[0] + step * w.from;
-    uint8_t* out1 = w.out[1] + step * w.from;
+    const uint8_t* const sourceA = work.source[0];
+    const uint8_t* const sourceB = work.source[1];
+    uint16_t* const rows1 = work.rows[1];
+    const auto weight1 = S::WeightsOf(work.weight[1]);
+    uint8_t* out0 = work.out[0] + step * from;
+    uint8_t* out1 = work.out[1] + step * from;
     // A cache line of one of the rows ahead every chunk, a line past the chunk's source bytes.
-    int ahead = c.groups[2 * w.from].base[0] + 64;
-    for (int g = 2 * w.from, i = 32 * w.from; g < 2 * w.to;
-         g += 2, i += 32, out0 += step, out1 += step, ahead += 24) {
-      const auto a0 = S::Across(w.source[0], c, g);
-      const auto b0 = S::Across(w.source[1], c, g);
-      const auto a1 = S::Across(w.source[0], c, g + 1);
-      const auto b1 = S::Across(w.source[1], c, g + 1);
-      S::Store(w.rows[0] + i, a0);
-      S::Store(w.rows[0] + i + 16, a1);
-      S::Store(w.rows[1] + i, b0);
-      S::Store(w.rows[1] + i + 16, b1);
-      S::Put(out0, w.bytes, S::Down(S::Load(w.prev + i), a0, weight0),
-             S::Down(S::Load(w.prev + i + 16), a1, weight0));
-      S::Put(out1, w.bytes, S::Down(a0, b0, weight1), S::Down(a1, b1, weight1));
-      __builtin_prefetch(w.ahead[g / 2 % 2] + ahead);
+    const int start = c.groups[2 * from].base[0] + 64;
+    const uint8_t* aheadA = work.ahead[0] + start;
+    const uint8_t* aheadB = work.ahead[1] + start;
+    for (int g = 2 * from, i = 32 * from; g < 2 * to; g += 2, i += 32, out0 += step, out1 += step) {
+      const auto a0 = S::Across(sourceA, c, g);
+      const auto b0 = S::Across(sourceB, c, g);
+      const auto a1 = S::Across(sourceA, c, g + 1);
+      const auto b1 = S::Across(sourceB, c, g + 1);
+      S::Store(rows0 + i, a0);
+      S::Store(rows0 + i + 16, a1);
+      S::Store(rows1 + i, b0);
+      S::Store(rows1 + i + 16, b1);
+      S::Put(out0, bytes, S::Down(S::Load(prev + i), a0, weight0),
+             S::Down(S::Load(prev + i + 16), a1, weight0));
+      S::Put(out1, bytes, S::Down(a0, b0, weight1), S::Down(a1, b1, weight1));
+      __builtin_prefetch(aheadA);
+      std::swap(aheadA, aheadB);
+      aheadB += 48;
     }
   }
 }
