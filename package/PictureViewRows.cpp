@@ -64,6 +64,9 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
       __builtin_prefetch(aheadA);
       std::swap(aheadA, aheadB);
       aheadB += 48;
+      // And a line of one of the output rows, to be written a little later, so that the stores
+      // do not wait for it.
+      __builtin_prefetch((g & 2 ? out1 : out0) + 512, 1);
     }
   }
 }
@@ -233,7 +236,8 @@ PICSHOW_KERNEL("sse2") void DoSse2RowWork(const RowWork& work, const Columns& co
 PICSHOW_KERNEL("ssse3") void DoSsse3RowWork(const RowWork& work, const Columns& columns) {
   DoRowWork<Ssse3>(work, columns);
 }
-PICSHOW_KERNEL("avx2") void DoAvx2RowWork(const RowWork& work, const Columns& columns) {
+// Processors with AVX2 ask for a line to write to with prefetchw.
+PICSHOW_KERNEL("avx2,prfchw") void DoAvx2RowWork(const RowWork& work, const Columns& columns) {
   DoRowWork<Avx2>(work, columns);
 }
 

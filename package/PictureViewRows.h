@@ -65,7 +65,7 @@ struct Columns {
 // are stored a little wider, so an output row needs three pixels of room past the chunks,
 // written afterwards. Two-row work also asks for the two source rows `ahead` (those the next
 // such work will need) a little at a time, as the processor's own prefetching would only once
-// it had missed the start of each of their pages.
+// it had missed the start of each of their pages, and for its output rows a little ahead.
 struct RowWork {
   const uint8_t* source[2];
   const uint16_t* prev;
