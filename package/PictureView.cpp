@@ -30,7 +30,7 @@ void AxisSamples(double start, double length, int outputSize, int64_t firstIndex
     const double position = std::clamp(centre, 0.0, static_cast<double>(size - 1));
     AxisSample& sample = samples[static_cast<size_t>(n)];
     sample.first = static_cast<int>(position);
-    sample.nextWeight = static_cast<int>(std::lround((position - sample.first) * one));
+    sample.nextWeight = static_cast<int>((position - sample.first) * one + 0.5);
     if (sample.nextWeight == (1 << weightBits)) {  // rounds up to the next pixel itself
       ++sample.first;
       sample.nextWeight = 0;
@@ -291,31 +291,32 @@ void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
               source.width, ColumnWeightBits, s.across);
   AxisSamples(window.top, window.height, place.height, y0 - int64_t{place.top}, y1 - y0,
               source.height, RowWeightBits, s.down);
-  s.offsets.resize(static_cast<size_t>(padded));
-  s.weights.resize(4 * static_cast<size_t>(padded));
-  for (size_t n = 0; n < static_cast<size_t>(padded); ++n) {
-    s.offsets[n] = 3 * s.across[n].first;
-    std::fill_n(&s.weights[4 * n], 4, static_cast<int16_t>(s.across[n].nextWeight));
-  }
-#ifdef PICSHOW_PICTURE_VIEW_SIMD
-  const int rowBytes = 3 * source.width;
   PictureViewCode code = BestCode();
-  if (code >= PictureViewCode::Ssse3 && !PlanGroups(s.across, rowBytes, s.groups)) {
-    code = PictureViewCode::Sse2;
+  const int rowBytes = 3 * source.width;
+#ifdef PICSHOW_PICTURE_VIEW_SIMD
+  if (code >= PictureViewCode::Ssse3) {
+    if (PlanGroups(s.across, rowBytes, s.groups)) f.acrossChunks = f.chunks;
+    else code = PictureViewCode::Sse2;
+  }
+#endif
+  if (code <= PictureViewCode::Sse2) {
+    s.offsets.resize(static_cast<size_t>(padded));
+    s.weights.resize(4 * static_cast<size_t>(padded));
+    for (size_t n = 0; n < static_cast<size_t>(padded); ++n) {
+      s.offsets[n] = 3 * s.across[n].first;
+      std::fill_n(&s.weights[4 * n], 4, static_cast<int16_t>(s.across[n].nextWeight));
+    }
   }
   if (code == PictureViewCode::Sse2) {
     // SSE2 reads 7 bytes from each pixel's offset: the chunks before the row's last few pixels.
     while (f.acrossChunks < f.chunks && s.offsets[8 * size_t(f.acrossChunks) + 7] + 7 <= rowBytes) {
       ++f.acrossChunks;
     }
-  } else if (code != PictureViewCode::Plain) {
-    f.acrossChunks = f.chunks;
   }
   if (code != PictureViewCode::Plain) {
     f.code = code;
     // Pixels of 3 bytes are stored a little wider: three pixels of room past a chunk.
     f.directChunks = (f.bytes == 4 ? f.columns : std::max(0, f.columns - 3)) / 8;
   }
-#endif
   f.DrawAll();
 }
