@@ -22,28 +22,27 @@ namespace {
 // The kernels written once for the primitives of an instruction set S: S::Quad holds the 16
 // values of four output pixels, S::Across blends a group across, S::Down blends two quads down,
 // and S::Put stores eight pixels, in whole levels, from two such quads.
-template <class S>
-void DoRowWork(const RowWork& work, const Columns& columns) {
+
+// The work that makes output rows (all but a blend across alone), in pixels of `sized` bytes or,
+// for 0, the work's.
+template <class S, int sized>
+void DoOutputWork(const RowWork& work, const Columns& columns) {
   const Columns c = columns;
-  const int from = work.from, to = work.to, bytes = work.bytes, step = 8 * bytes;
+  const int from = work.from, to = work.to, bytes = sized ? sized : work.bytes, step = 8 * bytes;
   const uint16_t* const prev = work.prev;
   uint16_t* const rows0 = work.rows[0];
   const auto weight0 = S::WeightsOf(work.weight[0]);
+  uint8_t* out0 = work.out[0] + step * from;
   if (!work.source[0]) {
-    uint8_t* out = work.out[0] + step * from;
-    for (int i = 32 * from; i < 32 * to; i += 32, out += step) {
-      S::Put(out, bytes, S::Down(S::Load(prev + i), S::Load(rows0 + i), weight0),
+    for (int i = 32 * from; i < 32 * to; i += 32, out0 += step) {
+      S::Put(out0, bytes, S::Down(S::Load(prev + i), S::Load(rows0 + i), weight0),
              S::Down(S::Load(prev + i + 16), S::Load(rows0 + i + 16), weight0));
     }
-  } else if (!work.source[1]) {
-    const uint8_t* const source = work.source[0];
-    for (int g = 2 * from; g < 2 * to; ++g) S::Store(rows0 + 16 * g, S::Across(source, c, g));
   } else if constexpr (S::TwoRows) {
     const uint8_t* const sourceA = work.source[0];
     const uint8_t* const sourceB = work.source[1];
     uint16_t* const rows1 = work.rows[1];
     const auto weight1 = S::WeightsOf(work.weight[1]);
-    uint8_t* out0 = work.out[0] + step * from;
     uint8_t* out1 = work.out[1] + step * from;
     // A cache line of one of the rows ahead every chunk, a line past the chunk's source bytes.
     const int start = c.groups[2 * from].base[0] + 64;
@@ -71,9 +70,30 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
   }
 }
 
+// The work. Where S::SizedPixels (AVX2, the fastest), the output loops are made for each size of
+// pixel, which keeps a register and a test a chunk out of them.
+template <class S>
+void DoRowWork(const RowWork& work, const Columns& columns) {
+  if (work.source[0] && !work.source[1]) {
+    const Columns c = columns;
+    const uint8_t* const source = work.source[0];
+    uint16_t* const rows = work.rows[0];
+    for (int g = 2 * work.from; g < 2 * work.to; ++g) {
+      S::Store(rows + 16 * g, S::Across(source, c, g));
+    }
+  } else if constexpr (!S::SizedPixels) {
+    DoOutputWork<S, 0>(work, columns);
+  } else if (work.bytes == 4) {
+    DoOutputWork<S, 4>(work, columns);
+  } else {
+    DoOutputWork<S, 3>(work, columns);
+  }
+}
+
 // SSE2: 16-byte registers, each pixel's bytes loaded from its own offset (7 readable bytes).
 struct Sse2 {
   static constexpr bool TwoRows = false;
+  static constexpr bool SizedPixels = false;
   struct Quad {
     __m128i low, high;  // pixels 0, 1 and 2, 3
   };
@@ -181,6 +201,7 @@ struct Ssse3 : Sse2 {
 // AVX2: a group's two pairs as the two lanes of a 32-byte register.
 struct Avx2 {
   static constexpr bool TwoRows = true;
+  static constexpr bool SizedPixels = true;
   using Quad = __m256i;
   struct Weights {
     __m256i upper, lower;
