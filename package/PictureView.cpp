@@ -38,8 +38,9 @@ void AxisSamples(double start, double length, int outputSize, int64_t firstIndex
   }
 }
 
-// The working memory of a call, kept for the next call on the same thread: a frame's worth of
-// fresh memory would cost more in page faults than the drawing itself.
+// The working memory of a call (the plan and three rows, some hundred kilobytes at 1920x1080),
+// kept for the next call on the same thread: fresh memory every frame would cost page faults
+// worth a good part of the drawing itself.
 struct Scratch {
   std::vector<AxisSample> across, down;
   std::vector<int32_t> offsets;
@@ -170,7 +171,9 @@ struct Frame {
   // Output row y blended down from two rows blended across, from chunk `from` on.
   void Down(const uint16_t* upper, uint16_t* lower, int w, int y, int from) const {
     uint8_t* const out = TargetRow(y);
-    if (code == PictureViewCode::Plain) return DownPlain(upper, lower, w, 0, columns, bytes, out);
+    if (code == PictureViewCode::Plain) {
+      return DownPlain(upper, lower, w, 8 * from, columns, bytes, out);
+    }
     if (from < directChunks) {
       Vector({{}, upper, {lower}, {w}, {out}, from, directChunks, bytes, {}});
     }

@@ -48,7 +48,8 @@ struct Group {
 };
 
 // What the row kernels read of a frame's columns: per output pixel the byte offset of its first
-// source pixel in a row and four times the next pixel's weight (SSE2), and the groups.
+// source pixel in a row and four times the next pixel's weight (for SSE2 and the plain code),
+// and the groups.
 struct Columns {
   const int32_t* offsets;
   const int16_t* weights;
