@@ -70,7 +70,7 @@ void DoOutputWork(const RowWork& work, const Columns& columns) {
   }
 }
 
-// The work. Where S::SizedPixels (AVX2, the fastest), the output loops are made for each size of
+// The work. With the two-row kernel (SSSE3, AVX2), the output loops are made for each size of
 // pixel, which keeps a register and a test a chunk out of them.
 template <class S>
 void DoRowWork(const RowWork& work, const Columns& columns) {
@@ -81,7 +81,7 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
     for (int g = 2 * work.from; g < 2 * work.to; ++g) {
       S::Store(rows + 16 * g, S::Across(source, c, g));
     }
-  } else if constexpr (!S::SizedPixels) {
+  } else if constexpr (!S::TwoRows) {
     DoOutputWork<S, 0>(work, columns);
   } else if (work.bytes == 4) {
     DoOutputWork<S, 4>(work, columns);
@@ -93,7 +93,6 @@ void DoRowWork(const RowWork& work, const Columns& columns) {
 // SSE2: 16-byte registers, each pixel's bytes loaded from its own offset (7 readable bytes).
 struct Sse2 {
   static constexpr bool TwoRows = false;
-  static constexpr bool SizedPixels = false;
   struct Quad {
     __m128i low, high;  // pixels 0, 1 and 2, 3
   };
@@ -201,7 +200,6 @@ struct Ssse3 : Sse2 {
 // AVX2: a group's two pairs as the two lanes of a 32-byte register.
 struct Avx2 {
   static constexpr bool TwoRows = true;
-  static constexpr bool SizedPixels = true;
   using Quad = __m256i;
   struct Weights {
     __m256i upper, lower;
