@@ -3,8 +3,9 @@
 // (it pans and zooms by less than a pixel a frame) is resampled bilinearly into a rectangle of
 // the screen's bitmap, every frame, so it has to be cheap: fixed point, two passes (each source
 // row the view needs blended across once, with per-column positions worked out once per call,
-// then each output row blended down from two such rows), with SSE2 on any x86-64 processor,
-// SSSE3 or AVX2 where the processor has them and plain C++ elsewhere, all with the same results.
+// then each output row blended down from two such rows), in GCC's builds with SSE2 on any x86-64
+// processor and SSSE3 or AVX2 where the processor has them, in plain C++ elsewhere, all with the
+// same results.
 #include <cstddef>
 #include <cstdint>
 
@@ -50,8 +51,8 @@ struct PixelRect {
 // copies the picture's pixels, and a flat picture stays flat. Only the part of `place` inside
 // `target` is written; the positions are those of the whole rectangle, so a view cut off at the
 // target's edges shows the same pixels where it is drawn. Nothing is drawn for an empty source
-// or rectangle, or a window with no area or not finite. Single-threaded; its working memory (a
-// few rows' worth) is kept for the next call on the same thread.
+// or rectangle, or a window with no area or not finite. Single-threaded; its working memory (the
+// per-column plan and a few rows) is kept for the next call on the same thread.
 void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
                      const PixelRect& place);
 // The same between planes: the source of 3 bytes a pixel, the target of 3 or 4. Only the pixels
