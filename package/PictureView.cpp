@@ -211,9 +211,12 @@ struct Frame {
       if (next.first == r + 1 && next.nextWeight) {
         const int a = (k + 1) % 3, b = (k + 2) % 3;
         const int twoChunks = std::min(acrossChunks, directChunks);
+        // Row r + 1 is kept only for an output row after these that still blends it.
+        const bool keep = y + 2 < y1 && down[static_cast<size_t>(y + 2 - y0)].first == r + 1;
         if (twoChunks > 0) {
           const int last = source.height - 1;
-          Vector({{SourceRow(r + 1), SourceRow(r + 2)}, slots[k], {slots[a], slots[b]},
+          uint16_t* const kept = keep ? slots[a] : nullptr;
+          Vector({{SourceRow(r + 1), SourceRow(r + 2)}, slots[k], {kept, slots[b]},
                   {w, next.nextWeight}, {TargetRow(y), TargetRow(y + 1)}, 0, twoChunks, bytes,
                   {SourceRow(std::min(r + 3, last)), SourceRow(std::min(r + 4, last))}});
         }
@@ -221,6 +224,7 @@ struct Frame {
         Across(r + 2, b, twoChunks);
         Down(slots[k], slots[a], w, y, twoChunks);
         Down(slots[a], slots[b], next.nextWeight, y + 1, twoChunks);
+        if (!keep) held[a] = -1;
         return 2;
       }
     }

@@ -53,8 +53,10 @@ void DoOutputWork(const RowWork& work, const Columns& columns) {
       const auto b0 = S::Across(sourceB, c, g);
       const auto a1 = S::Across(sourceA, c, g + 1);
       const auto b1 = S::Across(sourceB, c, g + 1);
-      S::Store(rows0 + i, a0);
-      S::Store(rows0 + i + 16, a1);
+      if (rows0) {
+        S::Store(rows0 + i, a0);
+        S::Store(rows0 + i + 16, a1);
+      }
       S::Store(rows1 + i, b0);
       S::Store(rows1 + i + 16, b1);
       S::Put(out0, bytes, S::Down(S::Load(prev + i), a0, weight0),

@@ -59,14 +59,15 @@ struct Columns {
 // Work for the row kernels of a vector instruction set, over chunks of eight output pixels (two
 // groups) from chunk `from` up to `to`: source row 0 blended across into row 0; or rows `prev`
 // and 0 blended down into output row 0; or, with two source rows, both: source rows 0 and 1
-// blended across into rows 0 and 1, output row 0 blended from `prev` and row 0 and output row 1
-// from rows 0 and 1, the new rows' values kept in registers between the two (not for SSE2, whose
-// blend across from each pixel's own offset leaves little to share). Output pixels are of
-// `bytes` bytes: 3, or 4 whose fourth byte gets what the unused value gives; pixels of 3 bytes
-// are stored a little wider, so an output row needs three pixels of room past the chunks,
-// written afterwards. Two-row work also asks for the two source rows `ahead` (those the next
-// such work will need) a little at a time, as the processor's own prefetching would only once
-// it had missed the start of each of their pages, and for its output rows a little ahead.
+// blended across into rows 0 (unless none is given: no later output row needs it) and 1, output
+// row 0 blended from `prev` and row 0 and output row 1 from rows 0 and 1, the new rows' values
+// kept in registers between the two (not for SSE2, whose blend across from each pixel's own
+// offset leaves little to share). Output pixels are of `bytes` bytes: 3, or 4 whose fourth byte
+// gets what the unused value gives; pixels of 3 bytes are stored a little wider, so an output
+// row needs three pixels of room past the chunks, written afterwards. Two-row work also asks for
+// the two source rows `ahead` (those the next such work will need) a little at a time, as the
+// processor's own prefetching would only once it had missed the start of each of their pages,
+// and for its output rows a little ahead.
 struct RowWork {
   const uint8_t* source[2];
   const uint16_t* prev;
