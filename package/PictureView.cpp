@@ -1,4 +1,5 @@
 #include <package/PictureView.h>
+#include <package/PictureViewRows.h>
 
 #include <algorithm>
 #include <cmath>
@@ -6,26 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__) && !defined(PICSHOW_PICTURE_VIEW_PLAIN)
-#define PICSHOW_PICTURE_VIEW_SSE2 1
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-// The vertical blend weighs two rows in 1/256ths (255 * 256 still fits an unsigned 16-bit lane)
-// and keeps 6 fraction bits of the sum, so that twice the difference of two blended values fits
-// a signed 16-bit lane. Each blended value carries half a level in advance (32 in 1/64ths), so
-// that the horizontal blend's result needs only a shift to be rounded.
-constexpr int RowWeightBits = 8;
-constexpr int BlendFractionBits = 6;
-constexpr int BlendShift = RowWeightBits - BlendFractionBits;
-constexpr int BlendBias = 1 << (BlendFractionBits - 1);
-constexpr int BlendRounding = (1 << (BlendShift - 1)) + (BlendBias << BlendShift);
-// The horizontal blend adds to a value the difference to the next pixel's, times that pixel's
-// weight in 1/32768ths: doubled, the difference multiplied by the weight has its high 16 bits
-// as the result (SSE2's signed multiply-high).
-constexpr int ColumnWeightBits = 15;
+using namespace picture_view;
 
 // Where one output pixel samples along an axis: the source pixel at or before its centre, and
 // the weight of the pixel after it (0 at the picture's edges).
@@ -36,9 +20,9 @@ struct AxisSample {
 
 // Samples of output pixels firstIndex .. firstIndex + count - 1 of `outputSize` covering the
 // window [start, start + length) of a picture axis of `size` pixels, weights of `weightBits`.
-std::vector<AxisSample> AxisSamples(double start, double length, int outputSize, int64_t firstIndex,
-                                    int count, int size, int weightBits) {
-  std::vector<AxisSample> samples(static_cast<size_t>(count));
+void AxisSamples(double start, double length, int outputSize, int64_t firstIndex, int count,
+                 int size, int weightBits, std::vector<AxisSample>& samples) {
+  samples.resize(static_cast<size_t>(count));
   const double step = length / outputSize;
   const double one = static_cast<double>(1 << weightBits);
   for (int n = 0; n < count; ++n) {
@@ -46,190 +30,220 @@ std::vector<AxisSample> AxisSamples(double start, double length, int outputSize,
     const double position = std::clamp(centre, 0.0, static_cast<double>(size - 1));
     AxisSample& sample = samples[static_cast<size_t>(n)];
     sample.first = static_cast<int>(position);
-    sample.nextWeight = static_cast<int>(std::lround((position - sample.first) * one));
+    sample.nextWeight = static_cast<int>((position - sample.first) * one + 0.5);
     if (sample.nextWeight == (1 << weightBits)) {  // rounds up to the next pixel itself
       ++sample.first;
       sample.nextWeight = 0;
     }
   }
-  return samples;
 }
 
-// Blends `count` bytes of rows a and b, b weighing `weightB` 256ths, into values in 1/64ths of
-// a level plus the bias.
-void BlendRows(const uint8_t* a, const uint8_t* b, int weightB, size_t count, int16_t* out) {
-  const int weightA = (1 << RowWeightBits) - weightB;
-  size_t i = 0;
-#ifdef PICSHOW_PICTURE_VIEW_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(weightA));
-  const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(weightB));
-  const __m128i rounding = _mm_set1_epi16(BlendRounding);
-  // The sums reach at most 255 * 256 plus the rounding, so the low halves of the products are
-  // exact, taken as unsigned.
-  const auto blend = [&](__m128i wordsA, __m128i wordsB) {
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(wordsA, wa), _mm_mullo_epi16(wordsB, wb));
-    return _mm_srli_epi16(_mm_add_epi16(sum, rounding), BlendShift);
-  };
-  for (; i + 16 <= count; i += 16) {
-    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                     blend(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
-                     blend(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero)));
-  }
-#endif
-  for (; i < count; ++i) {
-    out[i] = static_cast<int16_t>((a[i] * weightA + b[i] * weightB + BlendRounding) >> BlendShift);
-  }
-}
-
-// One channel's horizontal blend, as the vector code computes it: the blended value, plus the
-// high half of twice the difference to the next pixel's times its weight, in whole levels.
-uint8_t BlendChannel(const int16_t* value, int weight) {
-  const int difference = value[3] - value[0];
-  return static_cast<uint8_t>((value[0] + ((2 * difference * weight) >> 16)) >> BlendFractionBits);
-}
-
-// How each output pixel of a row is made from the blended row: the word offset of the pixel it
-// starts from, and, per output byte, the weight of the next pixel (the same for a pixel's three
-// channels).
-struct ColumnPlan {
-  std::vector<int32_t> offsets;  // per output pixel
-  std::vector<int16_t> weights;  // per output byte
-  // Per output pixel: how many output pixels from it on take source pixels one after another,
-  // so that their bytes can be blended in runs of whole registers.
-  std::vector<int32_t> run;
-  // For pixels of four bytes: the weight four times per output pixel (and four more past the
-  // last), so that two pixels' weights are one load.
-  std::vector<int16_t> weights4;
+// The working memory of a call (the plan and three rows, some hundred kilobytes at 1920x1080),
+// kept for the next call on the same thread: fresh memory every frame would cost page faults
+// worth a good part of the drawing itself.
+struct Scratch {
+  std::vector<AxisSample> across, down;
+  std::vector<int32_t> offsets;
+  std::vector<int16_t> weights;
+  std::vector<Group> groups;
+  // Three source rows blended across, 4 values a pixel (B, G, R and one unused).
+  std::vector<uint16_t> rows;
 };
 
-ColumnPlan PlanColumns(const std::vector<AxisSample>& across, int spanFirst, bool fourBytes) {
-  ColumnPlan plan;
-  const size_t count = across.size();
-  plan.offsets.resize(count);
-  plan.weights.resize(3 * count);
-  plan.run.resize(count);
-  if (fourBytes) plan.weights4.assign(4 * count + 4, 0);
-  for (size_t n = 0; n < count; ++n) {
-    plan.offsets[n] = 3 * (across[n].first - spanFirst);
-    std::fill_n(plan.weights.begin() + static_cast<ptrdiff_t>(3 * n), 3,
-                static_cast<int16_t>(across[n].nextWeight));
-    if (fourBytes) {
-      std::fill_n(plan.weights4.begin() + static_cast<ptrdiff_t>(4 * n), 4,
-                  static_cast<int16_t>(across[n].nextWeight));
+#ifdef PICSHOW_PICTURE_VIEW_SIMD
+// The groups of the output pixels sampled by `across` (a multiple of 4 of them) in source rows
+// of `rowBytes`; false when the source is narrower than 16 bytes or a pair's pixels lie too far
+// apart for them (a reduction to less than a third).
+bool PlanGroups(const std::vector<AxisSample>& across, int rowBytes, std::vector<Group>& groups) {
+  if (rowBytes < 16) return false;
+  groups.resize(across.size() / 4);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const AxisSample* sample = &across[4 * g];
+    const auto baseOf = [&](int k) { return std::min(3 * sample[k].first, rowBytes - 16); };
+    // Where pixel k's bytes start in 16 loaded at `base`; past 15 when they do not all fit.
+    const auto from = [&](int k, int base) {
+      const int at = 3 * sample[k].first - base;
+      return at + (sample[k].nextWeight ? 5 : 2) > 15 ? 16 : at;
+    };
+    int* const base = groups[g].base;
+    base[0] = base[1] = baseOf(0);
+    if (std::max(from(2, base[0]), from(3, base[0])) > 15) base[1] = baseOf(2);
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t at = static_cast<uint64_t>(from(k, base[k / 2]));
+      if (at > 15) return false;
+      // Bytes at, at + s, at + 1, at + 1 + s, at + 2, at + 2 + s and two zeros (0x80), where s is
+      // the next pixel's 3 bytes or none; weights 256 - w and w, or 128 and 128.
+      const uint64_t w = static_cast<uint64_t>(sample[k].nextWeight);
+      const uint64_t shuffle =
+          0x8080020201010000 + at * 0x010101010101 + (w ? 3 * 0x010001000100 : 0);
+      const uint64_t weights =
+          (w ? ((1 << ColumnWeightBits) - w) | w << 8 : 0x8080) * 0x0001000100010001;
+      std::memcpy(&groups[g].shuffle[8 * k], &shuffle, 8);
+      std::memcpy(&groups[g].weights[8 * k], &weights, 8);
     }
   }
-  for (size_t n = count; n-- > 0;) {
-    const bool next = n + 1 < count && plan.offsets[n + 1] == plan.offsets[n] + 3;
-    plan.run[n] = next ? plan.run[n + 1] + 1 : 1;
-  }
-  return plan;
-}
-
-#ifdef PICSHOW_PICTURE_VIEW_SSE2
-// Blends 8 words of output bytes whose source words lie one after another from `value`.
-// Each word of a moved toward its word of b by its weight in w (1/32768ths), in whole levels.
-inline __m128i BlendToward(__m128i a, __m128i b, __m128i w) {
-  const __m128i difference = _mm_sub_epi16(b, a);
-  const __m128i blend = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(difference, difference), w));
-  return _mm_srai_epi16(blend, BlendFractionBits);
-}
-
-inline __m128i BlendWords(const int16_t* value, const int16_t* weight) {
-  return BlendToward(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + 3)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)));
-}
-
-// Blends two pixels from their own offsets, weighed by w: B G R and an unused word for each.
-inline __m128i BlendTwoPixels(const int16_t* row, const ColumnPlan& plan, int n, __m128i w) {
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n]));
-  const __m128i second =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.offsets[n + 1]));
-  return BlendToward(_mm_unpacklo_epi64(first, second),
-                     _mm_unpacklo_epi64(_mm_srli_si128(first, 6), _mm_srli_si128(second, 6)), w);
-}
-
-// The weights of two pixels, from the four a pixel has in the plan for pixels of four bytes.
-inline __m128i WeightsOfFour(const ColumnPlan& plan, int n) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.weights4.data() + 4 * n));
-}
-
-// The weights of two pixels, from the three a pixel has in the plan.
-inline __m128i WeightsOfTwo(const ColumnPlan& plan, int n) {
-  const int16_t* weight = plan.weights.data() + 3 * n;
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight)),
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + 3)));
-}
-
-inline void StoreFour(uint8_t* to, __m128i value) {
-  const int32_t word = _mm_cvtsi128_si32(value);
-  std::memcpy(to, &word, 4);
+  return true;
 }
 #endif
 
-// Writes the row's `count` output pixels from the blended row. The row has at least 32
-// readable words past every offset.
-void BlendColumns(const int16_t* row, const ColumnPlan& plan, int count, uint8_t* out) {
-  int n = 0;
-#ifdef PICSHOW_PICTURE_VIEW_SSE2
-  while (count - n > 4) {
-    const int run = plan.run[static_cast<size_t>(n)];
-    if (run >= 4 && count - n >= 8) {
-      // Eight pixels' 24 bytes as three registers of source words in a row. Pixels past the
-      // run come out wrong, and are written again by what follows.
-      const int16_t* value = row + plan.offsets[static_cast<size_t>(n)];
-      const int16_t* weight = plan.weights.data() + 3 * n;
-      const __m128i first = BlendWords(value, weight);
-      const __m128i second = BlendWords(value + 8, weight + 8);
-      const __m128i third = BlendWords(value + 16, weight + 16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * n), _mm_packus_epi16(first, second));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * n + 16),
-                       _mm_packus_epi16(third, third));
-      n += std::min(run, 8);
-      continue;
+// Blends output pixels n .. end - 1 of a source row across, plainly. The next pixel is read only
+// when it weighs something, so the last pixel of a row is never passed.
+void AcrossPlain(const uint8_t* row, const Columns& columns, int n, int end, uint16_t* out) {
+  for (; n < end; ++n) {
+    const uint8_t* pixel = row + columns.offsets[n];
+    const int w = columns.weights[4 * n];
+    for (int c = 0; c < 3; ++c) {
+      const int sum = pixel[c] * ((1 << ColumnWeightBits) - w) + (w ? pixel[c + 3] * w : 0);
+      out[4 * n + c] = static_cast<uint16_t>(sum + HalfLevel);
     }
-    // Four pixels from their own offsets, each stored as four bytes three bytes after the one
-    // before; the fourth byte of the last lands on the next pixel, which is written afterwards.
-    const __m128i bytes =
-        _mm_packus_epi16(BlendTwoPixels(row, plan, n, WeightsOfTwo(plan, n)),
-                         BlendTwoPixels(row, plan, n + 2, WeightsOfTwo(plan, n + 2)));
-    uint8_t* const at = out + 3 * n;
-    StoreFour(at, bytes);
-    StoreFour(at + 3, _mm_srli_si128(bytes, 4));
-    StoreFour(at + 6, _mm_srli_si128(bytes, 8));
-    StoreFour(at + 9, _mm_srli_si128(bytes, 12));
-    n += 4;
-  }
-#endif
-  for (; n < count; ++n) {
-    const int16_t* value = row + plan.offsets[static_cast<size_t>(n)];
-    const int weight = plan.weights[3 * static_cast<size_t>(n)];
-    for (int c = 0; c < 3; ++c) out[3 * n + c] = BlendChannel(value + c, weight);
+    out[4 * n + 3] = 0;
   }
 }
 
-// The same into pixels of four bytes: each pixel's B, G, R from its own offset, two at a time;
-// the fourth byte takes whatever the blend gives (a 32-bit screen buffer ignores it).
-void BlendColumns32(const int16_t* row, const ColumnPlan& plan, int count, uint8_t* out) {
-  int n = 0;
-#ifdef PICSHOW_PICTURE_VIEW_SSE2
-  for (; count - n >= 4; n += 4) {
-    const __m128i bytes =
-        _mm_packus_epi16(BlendTwoPixels(row, plan, n, WeightsOfFour(plan, n)),
-                         BlendTwoPixels(row, plan, n + 2, WeightsOfFour(plan, n + 2)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n), bytes);
-  }
-#endif
-  for (; n < count; ++n) {
-    const int16_t* value = row + plan.offsets[static_cast<size_t>(n)];
-    const int weight = plan.weights[3 * static_cast<size_t>(n)];
-    for (int c = 0; c < 3; ++c) out[4 * n + c] = BlendChannel(value + c, weight);
+// Blends output pixels n .. end - 1 of two rows blended across down into `out`, pixels of `bytes`
+// bytes, plainly; a fourth byte gets what the unused value gives.
+void DownPlain(const uint16_t* upper, const uint16_t* lower, int w, int n, int end, int bytes,
+               uint8_t* out) {
+  const RowWeights weights = RowWeightsOf(w);
+  for (; n < end; ++n) {
+    for (int c = 0; c < bytes; ++c) {
+      const int i = 4 * n + c;
+      const uint32_t value = ((uint32_t{upper[i]} * weights.upper) >> RowWeightBits) +
+                             ((uint32_t{lower[i]} * weights.lower) >> RowWeightBits);
+      out[bytes * n + c] = static_cast<uint8_t>(value >> ColumnWeightBits);
+    }
   }
 }
+
+PictureViewCode codeCeiling = PictureViewCode::Avx2;
+
+PictureViewCode BestCode() {
+#ifdef PICSHOW_PICTURE_VIEW_SIMD
+  static const PictureViewCode best = ProcessorCode();
+#else
+  const PictureViewCode best = PictureViewCode::Plain;
+#endif
+  return std::min(codeCeiling, best);
+}
+
+// One frame's drawing, of rows of output pixels x0 .. x0 + columns - 1, y0 .. y1 - 1, with the
+// rows blended across kept in three slots while the next output rows need them.
+struct Frame {
+  PixelPlane source, target;
+  int x0, y0, y1, columns, bytes;
+  // Chunks of eight output pixels of the rows blended across (padded past `columns` with
+  // samples of their own); of them, those the vector kernels blend across (the rest are blended
+  // plainly) and those whose output pixels they write in place (the rest go through a spare
+  // chunk, so that nothing is written past the rectangle).
+  int chunks, acrossChunks, directChunks;
+  PictureViewCode code;  // Plain: no row kernels
+  Scratch* scratch;
+  Columns plan;
+  uint16_t* slots[3];
+  int held[3];  // the source row in each slot
+
+  int SlotOf(int r) const { return held[0] == r ? 0 : held[1] == r ? 1 : held[2] == r ? 2 : -1; }
+  const uint8_t* SourceRow(int r) const { return source.top + source.stride * r; }
+  uint8_t* TargetRow(int y) const {
+    return target.top + target.stride * y + static_cast<ptrdiff_t>(bytes) * x0;
+  }
+
+  // Row work for the vector kernels, which there are when it is asked for.
+  void Vector(const RowWork& work) const {
+#ifdef PICSHOW_PICTURE_VIEW_SIMD
+    DoRowWork(code, work, plan);
+#else
+    (void)work;
+#endif
+  }
+
+  // Source row r blended across into slot k, from chunk `from` on.
+  void Across(int r, int k, int from) {
+    int n = 8 * from;
+    if (from < acrossChunks) {
+      Vector({{SourceRow(r)}, nullptr, {slots[k]}, {}, {}, from, acrossChunks, bytes, {}});
+      n = 8 * acrossChunks;
+    }
+    AcrossPlain(SourceRow(r), plan, n, 8 * chunks, slots[k]);
+    held[k] = r;
+  }
+
+  // Output row y blended down from two rows blended across, from chunk `from` on.
+  void Down(const uint16_t* upper, uint16_t* lower, int w, int y, int from) const {
+    uint8_t* const out = TargetRow(y);
+    if (code == PictureViewCode::Plain) {
+      return DownPlain(upper, lower, w, 8 * from, columns, bytes, out);
+    }
+    if (from < directChunks) {
+      Vector({{}, upper, {lower}, {w}, {out}, from, directChunks, bytes, {}});
+    }
+    for (int c = std::max(from, directChunks); c < chunks; ++c) {
+      uint8_t spare[32];
+      Vector({{}, upper + 32 * c, {lower + 32 * c}, {w}, {spare}, 0, 1, 4, {}});
+      for (int n = 8 * c; n < std::min(8 * c + 8, columns); ++n) {
+        std::memcpy(out + bytes * n, spare + 4 * (n - 8 * c), static_cast<size_t>(bytes));
+      }
+    }
+  }
+
+  // The slot of source row r blended across, keeping the row `keep` (the oldest row goes).
+  uint16_t* Blended(int r, int keep) {
+    int k = SlotOf(r);
+    if (k < 0) {
+      k = 0;
+      for (int j = 1; j < 3; ++j) {
+        if (held[k] == keep || (held[j] != keep && held[j] < held[k])) k = j;
+      }
+      Across(r, k, 0);
+    }
+    return slots[k];
+  }
+
+  // Output row y, and the next one too when the two-row kernel can make both: when this one
+  // blends a row already blended across with the next, and the next one that row with the row
+  // after it, as a picture shown at about its size mostly does. Returns the rows made.
+  int Draw(int y) {
+    const std::vector<AxisSample>& down = scratch->down;
+    const AxisSample& sample = down[static_cast<size_t>(y - y0)];
+    const int r = sample.first, w = sample.nextWeight, k = SlotOf(r);
+    if (code >= PictureViewCode::Ssse3 && w && y + 1 < y1 && k >= 0 && SlotOf(r + 1) < 0) {
+      const AxisSample& next = down[static_cast<size_t>(y + 1 - y0)];
+      if (next.first == r + 1 && next.nextWeight) {
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        const int twoChunks = std::min(acrossChunks, directChunks);
+        // Row r + 1 is kept only for an output row after these that still blends it.
+        const bool keep = y + 2 < y1 && down[static_cast<size_t>(y + 2 - y0)].first == r + 1;
+        if (twoChunks > 0) {
+          const int last = source.height - 1;
+          uint16_t* const kept = keep ? slots[a] : nullptr;
+          Vector({{SourceRow(r + 1), SourceRow(r + 2)}, slots[k], {kept, slots[b]},
+                  {w, next.nextWeight}, {TargetRow(y), TargetRow(y + 1)}, 0, twoChunks, bytes,
+                  {SourceRow(std::min(r + 3, last)), SourceRow(std::min(r + 4, last))}});
+        }
+        Across(r + 1, a, twoChunks);
+        Across(r + 2, b, twoChunks);
+        Down(slots[k], slots[a], w, y, twoChunks);
+        Down(slots[a], slots[b], next.nextWeight, y + 1, twoChunks);
+        if (!keep) held[a] = -1;
+        return 2;
+      }
+    }
+    uint16_t* upper = Blended(r, w ? r + 1 : r);
+    Down(upper, w ? Blended(r + 1, r) : upper, w, y, 0);
+    return 1;
+  }
+
+  void DrawAll() {
+    const size_t rowValues = 32 * static_cast<size_t>(chunks);
+    scratch->rows.resize(3 * rowValues);
+    for (int k = 0; k < 3; ++k) {
+      slots[k] = scratch->rows.data() + k * rowValues;
+      held[k] = -1;
+    }
+    plan = {scratch->offsets.data(), scratch->weights.data(), scratch->groups.data()};
+    for (int y = y0; y < y1;) y += Draw(y);
+  }
+};
 
 bool Finite(const PictureWindow& window) {
   return std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.width) &&
@@ -237,6 +251,11 @@ bool Finite(const PictureWindow& window) {
 }
 
 }  // namespace
+
+PictureViewCode CapPictureViewCode(PictureViewCode ceiling) {
+  codeCeiling = ceiling;
+  return BestCode();
+}
 
 void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
                      const PixelRect& place) {
@@ -270,48 +289,41 @@ void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
   const int y0 = cut(place.top, top, bottom);
   const int y1 = cut(int64_t{place.top} + place.height, top, bottom);
   if (x0 >= x1 || y0 >= y1) return;
-  const int columns = x1 - x0;
-  const auto row = [](const PixelPlane& plane, int y) { return plane.top + plane.stride * y; };
 
-  const std::vector<AxisSample> across =
-      AxisSamples(window.left, window.width, place.width, x0 - int64_t{place.left}, columns,
-                  source.width, ColumnWeightBits);
-  const std::vector<AxisSample> down =
-      AxisSamples(window.top, window.height, place.height, y0 - int64_t{place.top}, y1 - y0,
-                  source.height, RowWeightBits);
-
-  // Only the source columns the samples reach are blended vertically: from the first one to the
-  // one after the last (within the picture).
-  const int spanFirst = across.front().first;
-  const int spanLast = std::min(across.back().first + 1, source.width - 1);
-  const size_t spanBytes = 3 * static_cast<size_t>(spanLast - spanFirst + 1);
-  // Room for the reads of whole registers from the last pixel's offset; the words past the
-  // span are zero and only ever weigh 0, or make bytes that are written again.
-  std::vector<int16_t> blended(spanBytes + 32, 0);
-  const ColumnPlan plan = PlanColumns(across, spanFirst, target.bytesPerPixel == 4);
-
-  for (int y = y0; y < y1; ++y) {
-    const AxisSample& sample = down[static_cast<size_t>(y - y0)];
-    const uint8_t* upper = row(source, sample.first) + 3 * static_cast<size_t>(spanFirst);
-    const uint8_t* lower = sample.nextWeight == 0
-                               ? upper
-                               : row(source, sample.first + 1) + 3 * static_cast<size_t>(spanFirst);
-    BlendRows(upper, lower, sample.nextWeight, spanBytes, blended.data());
-#ifdef PICSHOW_PICTURE_VIEW_SSE2
-    // The next output row mostly needs the source row after `lower`: it is asked for now, so
-    // that it arrives while this row's columns are blended (the processor's own prefetching
-    // stops at the page boundaries a row crosses).
-    if (sample.first + 2 < source.height) {
-      const char* ahead = reinterpret_cast<const char*>(row(source, sample.first + 2) +
-                                                        3 * static_cast<size_t>(spanFirst));
-      for (size_t i = 0; i < spanBytes; i += 64) _mm_prefetch(ahead + i, _MM_HINT_T0);
-    }
+  static thread_local Scratch s;
+  Frame f{source, target, x0, y0, y1, x1 - x0, target.bytesPerPixel, (x1 - x0 + 7) / 8, 0, 0,
+          PictureViewCode::Plain, &s, {}, {}, {}};
+  const int padded = 8 * f.chunks;
+  AxisSamples(window.left, window.width, place.width, x0 - int64_t{place.left}, padded,
+              source.width, ColumnWeightBits, s.across);
+  AxisSamples(window.top, window.height, place.height, y0 - int64_t{place.top}, y1 - y0,
+              source.height, RowWeightBits, s.down);
+  PictureViewCode code = BestCode();
+  const int rowBytes = 3 * source.width;
+#ifdef PICSHOW_PICTURE_VIEW_SIMD
+  if (code >= PictureViewCode::Ssse3) {
+    if (PlanGroups(s.across, rowBytes, s.groups)) f.acrossChunks = f.chunks;
+    else code = PictureViewCode::Sse2;
+  }
 #endif
-    uint8_t* out = row(target, y) + static_cast<size_t>(target.bytesPerPixel) * x0;
-    if (target.bytesPerPixel == 4) {
-      BlendColumns32(blended.data(), plan, columns, out);
-    } else {
-      BlendColumns(blended.data(), plan, columns, out);
+  if (code <= PictureViewCode::Sse2) {
+    s.offsets.resize(static_cast<size_t>(padded));
+    s.weights.resize(4 * static_cast<size_t>(padded));
+    for (size_t n = 0; n < static_cast<size_t>(padded); ++n) {
+      s.offsets[n] = 3 * s.across[n].first;
+      std::fill_n(&s.weights[4 * n], 4, static_cast<int16_t>(s.across[n].nextWeight));
     }
   }
+  if (code == PictureViewCode::Sse2) {
+    // SSE2 reads 7 bytes from each pixel's offset: the chunks before the row's last few pixels.
+    while (f.acrossChunks < f.chunks && s.offsets[8 * size_t(f.acrossChunks) + 7] + 7 <= rowBytes) {
+      ++f.acrossChunks;
+    }
+  }
+  if (code != PictureViewCode::Plain) {
+    f.code = code;
+    // Pixels of 3 bytes are stored a little wider: three pixels of room past a chunk.
+    f.directChunks = (f.bytes == 4 ? f.columns : std::max(0, f.columns - 3)) / 8;
+  }
+  f.DrawAll();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Drawing a moving view of a picture: a window of the picture placed at fractional source pixels
 // (it pans and zooms by less than a pixel a frame) is resampled bilinearly into a rectangle of
-// the screen's bitmap, every frame, so it has to be cheap: fixed point, two passes (a vertical
-// blend of two source rows, then a horizontal blend with per-column positions worked out once
-// per call), SSE2 where the compiler has it and plain C++ elsewhere, with the same results.
+// the screen's bitmap, every frame, so it has to be cheap: fixed point, two passes (each source
+// row the view needs blended across once, with per-column positions worked out once per call,
+// then each output row blended down from two such rows), in GCC's builds with SSE2 on any x86-64
+// processor and SSSE3 or AVX2 where the processor has them, in plain C++ elsewhere, all with the
+// same results.
 #include <cstddef>
 #include <cstdint>
 
@@ -49,8 +51,8 @@ struct PixelRect {
 // copies the picture's pixels, and a flat picture stays flat. Only the part of `place` inside
 // `target` is written; the positions are those of the whole rectangle, so a view cut off at the
 // target's edges shows the same pixels where it is drawn. Nothing is drawn for an empty source
-// or rectangle, or a window with no area or not finite. Single-threaded; it allocates a few
-// rows' worth of working memory per call.
+// or rectangle, or a window with no area or not finite. Single-threaded; its working memory (the
+// per-column plan and a few rows) is kept for the next call on the same thread.
 void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap24& target,
                      const PixelRect& place);
 // The same between planes: the source of 3 bytes a pixel, the target of 3 or 4. Only the pixels
@@ -58,3 +60,10 @@ void DrawPictureView(const Bitmap24& source, const PictureWindow& window, Bitmap
 void DrawPictureView(const PixelPlane& source, const PictureWindow& window,
                      const PixelPlane& target, const PixelRect& place,
                      const PixelRect* clip = nullptr);
+
+// The instruction sets DrawPictureView can draw with, from the least; each gives the same pixels.
+enum class PictureViewCode { Plain, Sse2, Ssse3, Avx2 };
+// Lets DrawPictureView use at most `ceiling` (by default the best there is), so that tests can
+// compare the codes; returns the code it draws with from now on: the best this build and
+// processor have, at most the ceiling.
+PictureViewCode CapPictureViewCode(PictureViewCode ceiling);

@@ -66,6 +66,7 @@ const ViewCase ViewCases[] = {
     {"doubled", 40, 30, 61, 45, 2.0},
     {"halved", 90, 70, 37, 29, 0.5},
     {"wide rows at the size shown", 257, 5, 241, 5, 1.0},
+    {"reduced to a quarter", 120, 40, 29, 9, 0.25},
 };
 
 class PictureViewTest : public testing::TestWithParam<ViewCase> {};
@@ -127,6 +128,43 @@ TEST_P(PictureViewTest, FourBytePixelsAndAClipGiveTheSamePixelsWhereTheyAreDrawn
       ASSERT_EQ(plane[i], 0xA5) << "past the plane";
     }
   }
+}
+
+// Each instruction set this build and processor have gives the plain code's B, G, R bytes
+// everywhere in targets of 3 and 4 bytes a pixel, at random windows reaching past the picture's
+// edges.
+TEST_P(PictureViewTest, EveryInstructionSetGivesThePlainCodesPixels) {
+  const ViewCase& c = GetParam();
+  std::mt19937 random(77);
+  Bitmap24 source = RandomPicture(c.sourceWidth, c.sourceHeight, random);
+  const PixelRect place{2, 1, c.shownWidth, c.shownHeight};
+  const int width = c.shownWidth + 3, height = c.shownHeight + 2;
+  const auto draw = [&](PictureViewCode code, const PictureWindow& window, int bytes) {
+    CapPictureViewCode(code);
+    std::vector<uint8_t> plane(static_cast<size_t>(bytes * width * height), 0xA5);
+    const PixelPlane target{plane.data(), bytes * width, width, height, bytes};
+    DrawPictureView(PixelPlane::Of(source), window, target, place);
+    for (size_t i = 3; bytes == 4 && i < plane.size(); i += 4) plane[i] = 0;  // left as it comes
+    return plane;
+  };
+  std::uniform_real_distribution<double> offset(-1.5, 1.5);
+  for (const PictureViewCode code :
+       {PictureViewCode::Sse2, PictureViewCode::Ssse3, PictureViewCode::Avx2}) {
+    if (CapPictureViewCode(code) != code) continue;  // not in this build or processor
+    for (int n = 0; n < 10; ++n) {
+      // From the bottom left corner to the top right one.
+      const double across = c.shownWidth / c.zoom, down = c.shownHeight / c.zoom;
+      const PictureWindow window{offset(random) + (c.sourceWidth - across) * n / 9,
+                                 offset(random) + (c.sourceHeight - down) * (9 - n) / 9, across,
+                                 down};
+      for (const int bytes : {3, 4}) {
+        EXPECT_EQ(draw(code, window, bytes), draw(PictureViewCode::Plain, window, bytes))
+            << "code " << static_cast<int>(code) << ", " << bytes << " bytes a pixel, window "
+            << window.left << ", " << window.top;
+      }
+    }
+  }
+  CapPictureViewCode(PictureViewCode::Avx2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureViewTest, testing::ValuesIn(ViewCases), CaseName());
