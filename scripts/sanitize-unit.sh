@@ -8,8 +8,12 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# -O1 with line tables only (-g1): the sanitizers' usual level, and their reports still name
+# files and lines; it builds in about half the time of -O2 -g and the tests run no slower.
+optimize="-O1 -g1 -DNDEBUG"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimize" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimize" \
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null || exit 1
 # gtest_discover_tests writes, for each test executable, an include file naming its target.
 mapfile -t targets < <(find build/asan -name '*_include.cmake' -print0 |
