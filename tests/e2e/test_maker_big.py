@@ -123,7 +123,9 @@ class MakerBigShowTest(MakerSession):
         # Generous: a window that fills the storyboard on its own thread takes minutes; waits of
         # a few seconds are the machine's load (everything Wine does goes through one server).
         self.assertLess(float(probe["max_ms"]), 10000, "the window keeps answering")
-        self.assertLess(opened.peak_mb, 600)
+        # Thumbnails kept within their budget, and at most a few dozen finished ones waiting for
+        # the window however busy it is.
+        self.assertLess(opened.peak_mb, 300)
         shot = wait_until(lambda: Shot.grab(self.s), 5)
         save_shot(self.s, shot, "maker-big-first.png")
         self.assertTrue(self.colours_from(shot, 0), "the first pictures' thumbnails, in order")
