@@ -66,15 +66,6 @@ void ThumbnailWorkers::Pause(bool paused) {
   wake_.notify_all();
 }
 
-void ThumbnailWorkers::Request(const std::string& key, const ShowPicture& picture) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!wanted_.insert(key).second) return;
-    queue_.emplace_back(key, picture);
-  }
-  wake_.notify_one();
-}
-
 void ThumbnailWorkers::Request(std::vector<Job> jobs) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

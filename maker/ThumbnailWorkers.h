@@ -33,10 +33,9 @@ class ThumbnailWorkers {
   ThumbnailWorkers(const ThumbnailWorkers&) = delete;
   ThumbnailWorkers& operator=(const ThumbnailWorkers&) = delete;
 
-  // Makes the thumbnail of `picture` (a copy is kept) after those asked for before; the result
-  // carries `key`. A key already waiting is not asked for twice.
-  void Request(const std::string& key, const ShowPicture& picture);
-  // The same for many (a whole show), under one lock and one wake-up of the workers.
+  // Makes the thumbnail of each picture (a copy is kept) after those asked for before, under one
+  // lock and one wake-up of the workers; each result carries its key. A key already waiting is
+  // not asked for twice.
   void Request(std::vector<std::pair<std::string, ShowPicture>> jobs);
   // The same, before every thumbnail waiting (the latest asked for first): what is on the screen.
   void RequestFirst(const std::string& key, const ShowPicture& picture);
