@@ -4,8 +4,9 @@ import os
 import time
 import unittest
 
-from harness import (SCREEN_H, SCREEN_W, SessionTestCase, Shot, flat_jpeg, install_saver,
-                     nearest, save_shot, settings_text, start_saver, stop_saver)
+from harness import (SCREEN_H, SCREEN_W, SessionTestCase, Shot, close, flat_jpeg,
+                     install_saver, nearest, save_shot, settings_text, start_saver, stop_saver,
+                     wait_until)
 from test_saver_scale import FILL_LEFT, FILL_W, PHOTO_H, PHOTO_W, pattern_jpeg
 
 # Run alone by the runner (runner.py): the moving picture is measured against the clock, which
@@ -45,6 +46,25 @@ def shown_window(shot):
     return (left, top, width, height), worst
 
 
+OLIVE, BLACK = (128, 128, 0), (0, 0, 0)
+
+
+def covered(session, background, timeout=20):
+    """Waits until the first picture's transition has covered the screen: the window has shown
+    its background, and then no point of a coarse grid clear of the captions shows it any more
+    (the pattern photo never comes near olive or black). Waiting for that, not for a fixed time,
+    keeps a slow start from being taken for the move."""
+    def points(shot):
+        return [shot.px(x, y) for y in range(96, SCREEN_H - 96, 32) for x in range(16, SCREEN_W, 32)]
+
+    def painted():
+        return any(close(p, background, 12) for p in points(Shot.grab(session)))
+
+    def done():
+        return not any(close(p, background, 12) for p in points(Shot.grab(session)))
+    return wait_until(painted, timeout, interval=0.05) and wait_until(done, timeout, interval=0.05)
+
+
 class SaverMotionTest(SessionTestCase):
     def test_a_zooming_picture_grows_evenly_and_never_shows_its_edge(self):
         photo = pattern_jpeg(self.pics, "pattern-3000x2000.jpg", PHOTO_W, PHOTO_H)
@@ -57,8 +77,10 @@ class SaverMotionTest(SessionTestCase):
         self.addCleanup(lambda: self.assertEqual(stop_saver(self.s, proc, wid), 0))
 
         # The first picture comes a second after the start, its transition takes a second and a
-        # half, and its move runs from then to 11 s.
-        time.sleep(3.0)
+        # half, and its move runs from then to 11 s: the first grab half a second after the
+        # transition has covered the screen, the second 3 s later.
+        self.assertTrue(covered(self.s, OLIVE), "the picture never covered the screen")
+        time.sleep(0.5)
         early = Shot.grab(self.s)
         time.sleep(3.0)
         late = Shot.grab(self.s)
@@ -100,7 +122,8 @@ class SaverMotionTest(SessionTestCase):
         proc, wid = start_saver(self.s, path)
         self.assertIsNotNone(wid, "no saver window")
         self.addCleanup(lambda: self.assertEqual(stop_saver(self.s, proc, wid), 0))
-        time.sleep(4.0)
+        self.assertTrue(covered(self.s, BLACK), "the picture never covered the screen")
+        time.sleep(1.0)
         early = Shot.grab(self.s)
         time.sleep(1.5)
         late = Shot.grab(self.s)

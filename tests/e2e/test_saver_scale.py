@@ -64,16 +64,22 @@ class SaverScaleTest(SessionTestCase):
     def mid_transition(self, name, x, y, length, down):
         """Watches the line of `length` pixels from (x, y), down the screen or across it, while
         the picture is revealed over it, until between a fifth and four fifths of it shows the
-        picture; then keeps a grab of the whole screen. Returns the line as seen (a list of
-        whether each pixel shows the picture) and that grab, or (None, None) when no such moment
-        was seen."""
+        picture after it has shown the background; then keeps a grab of the whole screen.
+        Returns the line as seen (a list of whether each pixel shows the picture) and that grab,
+        or (None, None) when no such moment was seen."""
+        # The line counts only once it has shown the background: until the window has painted,
+        # the screen behind it (not the background) would pass for the picture shown whole.
+        painted = False
         end = time.time() + 20
         while time.time() < end:
             line = Shot.grab(self.s, x, y, 1, length) if down else Shot.grab(self.s, x, y, length, 1)
             shown = [not is_background(line.px(0, i) if down else line.px(i, 0)) for i in range(length)]
-            if 0.2 <= sum(shown) / length <= 0.8:
+            part = sum(shown) / length
+            if part < 0.2:
+                painted = True
+            elif painted and part <= 0.8:
                 return shown, save_shot(self.s, Shot.grab(self.s), name)
-            if sum(shown) / length > 0.8:
+            elif painted:
                 break
             time.sleep(0.02)
         return None, None
