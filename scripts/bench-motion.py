@@ -20,7 +20,7 @@ Rules:
     Wine process, all threads); the X server's beside it, over the same times;
   - resident memory: the saver's peak over the run, with motion and without.
 Usage: python3 scripts/bench-motion.py [--engine PicShow.scr] [--sizes 1920x1080,3840x2160]
-           [--seconds 45]
+           [--seconds 45] [--late]
 """
 import argparse
 import importlib.util
@@ -102,7 +102,7 @@ def play(session, path, recorder, seconds):
     return proc.pid, reports
 
 
-def run_size(engine, width, height, seconds, pictures):
+def run_size(engine, width, height, seconds, pictures, list_late=False):
     session = Session(width, height).start()
     try:
         xvfb = session.xvfb.pid
@@ -120,7 +120,13 @@ def run_size(engine, width, height, seconds, pictures):
                 duration = move[-1] - move[0]
                 fps.append((len(move) - 1) / duration if duration > 0 else 0)
                 gaps = [b - a for a, b in zip(move, move[1:])]
-                late += sum(1 for g in gaps if g > (2 * REFRESH_MS + LATE_SLACK_MS) / 1000)
+                late_here = [(b - move[0], b - a) for a, b in zip(move, move[1:])
+                             if b - a > (2 * REFRESH_MS + LATE_SLACK_MS) / 1000]
+                late += len(late_here)
+                if list_late:
+                    for at, gap in late_here:
+                        print(f"      late: move {len(fps)} +{at:.2f} s, {1000 * gap:.1f} ms "
+                              f"after the frame before", flush=True)
                 total += len(gaps)
                 inside += duration
                 cpu += recorder.cpu_seconds(pid, move[0], move[-1])
@@ -147,6 +153,8 @@ def main():
     parser.add_argument("--engine", default=os.path.join(DIST, "PicShow.scr"))
     parser.add_argument("--sizes", default="1920x1080,3840x2160")
     parser.add_argument("--seconds", type=float, default=45)
+    parser.add_argument("--late", action="store_true",
+                        help="list each late frame: its move and its time into the move")
     args = parser.parse_args()
     pictures = photos()
     if len(pictures) < PICTURES:
@@ -155,7 +163,7 @@ def main():
           f"SCALE=fill, MOTION=kenburns against none, WAIT 03, effect 01; {os.cpu_count()} cores")
     for size in args.sizes.split(","):
         width, height = (int(v) for v in size.split("x"))
-        run_size(os.path.abspath(args.engine), width, height, args.seconds, pictures)
+        run_size(os.path.abspath(args.engine), width, height, args.seconds, pictures, args.late)
 
 
 if __name__ == "__main__":

@@ -41,11 +41,17 @@ rm -rf build/fuzz/seeds
 build/fuzz/tests/fuzz/make_fuzz_seeds build/fuzz/seeds || exit 1
 mkdir -p build/fuzz/crashes
 
-status=0
-for target in "${targets[@]}"; do
-  [ "$mode" = fixed ] && { amount=${target#*:}; target=${target%%:*}; }
-  options=(-seed=1 -timeout=30 -rss_limit_mb=2560 -print_final_stats=1
-           -artifact_prefix="build/fuzz/crashes/$target-")
+# Each target runs on one processor: FUZZ_JOBS of them at once (default 2), the longest first in
+# --fixed mode so that the last ones end together. Each prints its lines when it ends.
+jobs=${FUZZ_JOBS:-2}
+if [ "$mode" = fixed ]; then
+  mapfile -t targets < <(printf '%s\n' "${targets[@]}" | sort -t: -k2,2nr)
+fi
+
+run_target() {
+  local target=$1 amount=$2 corpus start=$SECONDS
+  local options=(-seed=1 -timeout=30 -rss_limit_mb=2560 -print_final_stats=1
+                 -artifact_prefix="build/fuzz/crashes/$target-")
   if [ "$mode" != seconds ]; then
     # New inputs go to a scratch folder, so the next run starts from the same seeds.
     corpus=$(mktemp -d)
@@ -55,18 +61,35 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     options+=(-max_total_time="$amount")
   fi
-  echo "== fuzz $target ($mode $amount)"
-  start=$SECONDS
+  local result=0 report
   if ! build/fuzz/tests/fuzz/fuzz_"$target" "${options[@]}" "$corpus" "build/fuzz/seeds/$target" \
       > "build/fuzz/$target.log" 2>&1; then
-    status=1
-    tail -n 60 "build/fuzz/$target.log"
-    echo "fuzz $target FAILED: the input is in build/fuzz/crashes/; minimize it with" \
-      "build/fuzz/tests/fuzz/fuzz_$target -minimize_crash=1 -runs=100000 <input>"
+    result=1
+    report="$(tail -n 60 "build/fuzz/$target.log")
+fuzz $target FAILED: the input is in build/fuzz/crashes/; minimize it with \
+build/fuzz/tests/fuzz/fuzz_$target -minimize_crash=1 -runs=100000 <input>"
   else
-    echo "   $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$target.log")," \
-      "$((SECONDS - start)) s"
+    report="   $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$target.log"), \
+$((SECONDS - start)) s"
   fi
   [ "$mode" != seconds ] && rm -rf "$corpus"
+  printf '== fuzz %s (%s %s)\n%s\n' "$target" "$mode" "$amount" "$report"
+  return $result
+}
+
+status=0
+running=0
+for target in "${targets[@]}"; do
+  [ "$mode" = fixed ] && { amount=${target#*:}; target=${target%%:*}; }
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$target" "$amount" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native unit tests (CTest), the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzz target from its seeds with a fixed random seed for a fixed
-# time, and the Wine end-to-end tests against dist/ (E2E_JOBS at once, default 2).
+# time, and the Wine end-to-end tests against dist/ (E2E_JOBS at once, default 3).
 # Every suite runs even when an earlier one fails; the exit code is non-zero when any failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -2,15 +2,17 @@
 e2e: N passed, N failed, N skipped.
 
 Each test class shares one session (an Xvfb display and a Wine prefix of its own), so a class is
-the unit of work: the classes run in E2E_JOBS worker processes at once (default 2), the longest
-first by the durations measured last time (build/e2e-durations.json, and for classes not run
-here yet the ones kept beside this file, durations.json), so that the workers end together. A module (or a class) that sets E2E_SERIAL = True
-holds tests that watch timing (transitions mid-play, frame rates): its classes run afterwards,
-one at a time, with nothing else running. Each class's output is printed whole when it ends, every line prefixed with its name;
+the unit of work: the classes run in E2E_JOBS worker processes at once (default 3: a Wine
+session spends most of its time waiting for windows and the clock, so three keep two processors
+about half busy), the longest first by the durations measured last time
+(build/e2e-durations.json, and for classes not run here yet the ones kept beside this file,
+durations.json), so that the workers end together. A module (or a class) that sets
+E2E_SERIAL = True holds tests that watch timing (transitions mid-play, frame rates): its classes
+run afterwards, one at a time, with nothing else running. Each class's output is printed whole when it ends, every line prefixed with its name;
 a table of the slowest tests closes the run.
 
 Usage: runner.py [-j N] [-k PATTERN]... [FILE_PATTERN]
-  -j N        worker processes (default E2E_JOBS or 2; 1 runs every class one after another)
+  -j N        worker processes (default E2E_JOBS or 3; 1 runs every class one after another)
   -k PATTERN  only tests whose name contains PATTERN (or matches it, with * or ?); repeatable
   --list      print the classes in the order they would start, with their estimates, and end
   FILE_PATTERN  test files to load (default test_*.py)
@@ -225,7 +227,7 @@ def main(argv):
     if argv[:1] == ["--worker"]:
         return run_worker(argv[1], argv[2:])
     parser = argparse.ArgumentParser(description="Runs the Wine end-to-end tests.")
-    parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("E2E_JOBS", "2")))
+    parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("E2E_JOBS", "3")))
     parser.add_argument("-k", dest="patterns", action="append", default=[])
     parser.add_argument("--list", action="store_true")
     parser.add_argument("pattern", nargs="?", default="test_*.py")

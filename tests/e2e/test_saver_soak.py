@@ -7,9 +7,8 @@ import unittest
 from harness import (SessionTestCase, Shot, build_tool, install_saver, photo_jpeg, start_saver,
                      stop_saver)
 
-# Run alone by the runner (runner.py): resource use is sampled over two minutes of a show changing
-# pictures every two seconds, which other Wine sessions sharing the processors would disturb.
-E2E_SERIAL = True
+# Runs beside other classes (runner.py): it counts objects, handles and memory, which do not
+# depend on the clock, and the saver it watches uses a few per cent of a processor.
 
 SOAK_SECONDS = 120
 FIRST_SAMPLE = 20  # by then every picture has been shown at least once
