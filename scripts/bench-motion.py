@@ -13,9 +13,13 @@ Rules:
     first frame T0 on, picture k's transition starts at T0 + 6k s and lasts 1.5 s, and its move
     follows until the next picture: a move is taken to be the frames from 1.65 s after its
     picture's start to 0.1 s before the next (margins for the timer's drift); its frames per
-    second = (frames - 1) / the time from its first frame to its last, its late frames those
-    more than two refresh intervals and 4 ms (37.3 ms) after the one before; the first and last moves
+    second = (frames - 1) / the time from its first frame to its last; the first and last moves
     of a run are left out;
+  - a frame is due one cadence after the one before: a refresh (16.7 ms), or two for pictures of
+    more than 2560 x 1600 pixels, which move at every other refresh by design; it is late by the
+    time it comes after that. Counted: frames late by more than two refresh intervals (33.3 ms,
+    the goal), and the stricter count of frames more than two refresh intervals and 4 ms
+    (37.3 ms) after the one before, whatever the cadence; and the longest gap;
   - saver CPU while moving = its CPU time inside the moves / their length (utime + stime of the
     Wine process, all threads); the X server's beside it, over the same times;
   - resident memory: the saver's peak over the run, with motion and without.
@@ -43,6 +47,7 @@ REFRESH_MS = 1000 / 60
 # A frame counts as late beyond two refresh intervals and this much: pictures over 4 megapixels
 # move at every other refresh, whose frames are two intervals apart by design.
 LATE_SLACK_MS = 4
+FULL_RATE_PIXELS = 2560 * 1600  # the saver's own bound for moving at every refresh
 PICTURES = 20
 
 
@@ -115,6 +120,8 @@ def run_size(engine, width, height, seconds, pictures, list_late=False):
             rss_motion = recorder.peak_rss.get(pid, 0)
             moves = [m for m in moves_of(bench.frames_of(reports, FRAME_GAP)) if len(m) > 1]
             fps, late, total, inside = [], 0, 0, 0.0
+            cadence = (2 if width * height > FULL_RATE_PIXELS else 1) * REFRESH_MS / 1000
+            over_goal, longest = 0, 0.0
             cpu = xcpu = 0.0
             for move in moves:
                 duration = move[-1] - move[0]
@@ -123,9 +130,11 @@ def run_size(engine, width, height, seconds, pictures, list_late=False):
                 late_here = [(b - move[0], b - a) for a, b in zip(move, move[1:])
                              if b - a > (2 * REFRESH_MS + LATE_SLACK_MS) / 1000]
                 late += len(late_here)
+                over_goal += sum(1 for g in gaps if g - cadence > 2 * REFRESH_MS / 1000)
+                longest = max([longest] + gaps)
                 if list_late:
                     for at, gap in late_here:
-                        print(f"      late: move {len(fps)} +{at:.2f} s, {1000 * gap:.1f} ms "
+                        print(f"      gap: move {len(fps)} +{at:.2f} s, {1000 * gap:.1f} ms "
                               f"after the frame before", flush=True)
                 total += len(gaps)
                 inside += duration
@@ -141,7 +150,9 @@ def run_size(engine, width, height, seconds, pictures, list_late=False):
         print(f"   {width}x{height}: no move seen", flush=True)
         return
     print(f"   {width}x{height}: {len(moves)} moves, fps median {statistics.median(fps):.1f} "
-          f"(min {min(fps):.1f}), late frames (> 2 refresh intervals + 4 ms) {late} of {total}; "
+          f"(min {min(fps):.1f}); frames late by more than 2 refresh intervals {over_goal} of "
+          f"{total}, gaps over 2 refresh intervals + 4 ms {late}, longest gap "
+          f"{1000 * longest:.1f} ms (cadence {1000 * cadence:.1f} ms); "
           f"saver CPU while moving {100 * cpu / inside:.1f} % of a core, Xvfb {100 * xcpu / inside:.1f} %; "
           f"peak resident memory "
           f"{rss_motion / 2**20:.0f} MB with motion, {rss_still / 2**20:.0f} MB without",
@@ -154,7 +165,7 @@ def main():
     parser.add_argument("--sizes", default="1920x1080,3840x2160")
     parser.add_argument("--seconds", type=float, default=45)
     parser.add_argument("--late", action="store_true",
-                        help="list each late frame: its move and its time into the move")
+                        help="list each gap over 2 refresh intervals + 4 ms: its move and time")
     args = parser.parse_args()
     pictures = photos()
     if len(pictures) < PICTURES:

@@ -87,7 +87,9 @@ TEST_P(JpegFrameTest, FindsTheFrameHeaderOrSaysWhatIsWrong) {
   try {
     const JpegFrame frame = ReadJpegFrame(c.file.data(), c.file.size());
     EXPECT_EQ(frame.width, c.width);
-    if (c.width) EXPECT_EQ(frame.height, 32);
+    if (c.width) {
+      EXPECT_EQ(frame.height, 32);
+    }
   } catch (const AppError& error) {
     EXPECT_EQ(c.width, 0) << error.what();
     EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
