@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz (clang's libFuzzer; the code and libjpeg-turbo carry
 # AddressSanitizer and UndefinedBehaviorSanitizer, a report aborts the run) into build/fuzz,
-# writes their seeds from the project's own writers, and runs every target.
+# writes their seeds from the project's own writers, and runs every target (two at a time).
 # Usage: scripts/fuzz.sh [--seconds N | --runs N | --fixed] [target...]
 #   --seconds N  (make fuzz; default FUZZ_SECONDS or 60) each target for N seconds, keeping what it
 #                finds in build/fuzz/corpus/<target> for the next time;

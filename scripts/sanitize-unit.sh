@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The native unit tests once more, built into build/asan with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails the test that caused it.
+# UndefinedBehaviorSanitizer; any report fails the part of the tests it came from, and its
+# output names the test that was running.
 # Only the test executables CTest runs are built (and what they need, e.g. picpack for the
 # interruption tests): benchmarks and tools nobody runs here are left out. A test executable
-# that was not built shows up in CTest as <name>_NOT_BUILT and fails, so none is lost silently.
+# that was not built stops the run with its name, so none is lost silently.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -8,8 +8,8 @@ about half busy), the longest first by the durations measured last time
 (build/e2e-durations.json, and for classes not run here yet the ones kept beside this file,
 durations.json), so that the workers end together. A module (or a class) that sets
 E2E_SERIAL = True holds tests that watch timing (transitions mid-play, frame rates): its classes
-run afterwards, one at a time, with nothing else running. Each class's output is printed whole when it ends, every line prefixed with its name;
-a table of the slowest tests closes the run.
+run afterwards, one at a time, with nothing else running. Each class's output is printed whole
+when it ends, every line prefixed with its name; a table of the slowest tests closes the run.
 
 Usage: runner.py [-j N] [-k PATTERN]... [FILE_PATTERN]
   -j N        worker processes (default E2E_JOBS or 3; 1 runs every class one after another)
